@@ -1,0 +1,42 @@
+#include "ConnectionState.h"
+
+ShortString CurrentNick;
+int16_t LoginStep = 0;
+bool LoggedIn = false;
+TSocket* ServerSocket = nullptr;
+ShortString ReceiveRemainder;
+std::array<ShortString, 101> TokenTable;
+std::array<int16_t, 101> TokenLengths{};
+ShortString CurrentLine;
+bool ListingChannels = false;
+int16_t SecondNickTried = 0;
+bool FormInitialised = false;
+
+int16_t DesignWidth = 0;
+int16_t DesignHeight = 0;
+std::array<int16_t, 256> DesignLefts{};
+std::array<int16_t, 256> DesignTops{};
+std::array<int16_t, 256> DesignWidths{};
+std::array<int16_t, 256> DesignHeights{};
+
+void ResetConnectionState()
+{
+    CurrentNick.clear();
+    LoginStep = 0;
+    LoggedIn = false;
+    ServerSocket = nullptr;
+    ReceiveRemainder.clear();
+    for (auto& token : TokenTable)
+        token.clear();
+    TokenLengths.fill(0);
+    CurrentLine.clear();
+    ListingChannels = false;
+    SecondNickTried = 0;
+    FormInitialised = false;
+    DesignWidth = 0;
+    DesignHeight = 0;
+    DesignLefts.fill(0);
+    DesignTops.fill(0);
+    DesignWidths.fill(0);
+    DesignHeights.fill(0);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ShortString.h"
+
+#include <array>
+#include <cstdint>
+
+class TSocket;
+
+// The state of the one server connection, shared by the main window's
+// handlers. Plain globals: one thread touches them, one handler at a time.
+extern ShortString CurrentNick;
+extern int16_t LoginStep;        // 1 = NICK due, 2 = USER due, 0 = nothing pending
+extern bool LoggedIn;            // USER has been sent on the current connection
+extern TSocket* ServerSocket;    // the current connection's socket; cleared by every Open
+extern ShortString ReceiveRemainder;
+extern std::array<ShortString, 101> TokenTable;
+extern std::array<int16_t, 101> TokenLengths;
+extern ShortString CurrentLine;
+extern bool ListingChannels;
+extern int16_t SecondNickTried;
+extern bool FormInitialised;
+
+// The main window's proportional resizing reference.
+extern int16_t DesignWidth;
+extern int16_t DesignHeight;
+extern std::array<int16_t, 256> DesignLefts;
+extern std::array<int16_t, 256> DesignTops;
+extern std::array<int16_t, 256> DesignWidths;
+extern std::array<int16_t, 256> DesignHeights;
+
+// Puts every global above back to its program-start value.
+void ResetConnectionState();

@@ -1,0 +1,8 @@
+#include "Setup.h"
+
+TSetupDlg* SetupDlg = nullptr;
+
+TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Preference"));
+}

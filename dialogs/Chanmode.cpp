@@ -1,0 +1,8 @@
+#include "Chanmode.h"
+
+TChannelModeBox* ChannelModeBox = nullptr;
+
+TChannelModeBox::TChannelModeBox(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Channel Mode"));
+}

@@ -1,0 +1,8 @@
+#include "Dialog.h"
+
+TCommonDlg* CommonDlg = nullptr;
+
+TCommonDlg::TCommonDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Status"));
+}

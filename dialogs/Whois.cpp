@@ -1,0 +1,8 @@
+#include "Whois.h"
+
+TWhoisBox* WhoisBox = nullptr;
+
+TWhoisBox::TWhoisBox(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Who Is"));
+}

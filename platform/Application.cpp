@@ -1,0 +1,66 @@
+#include "Application.h"
+
+#include "Exception.h"
+#include "Fonts.h"
+#include "ModalBox.h"
+
+#include <QEvent>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The main form alone decides when the program ends.
+    setQuitOnLastWindowClosed(false);
+    RegisterFontSubstitutions();
+}
+
+TApplication* TApplication::Instance()
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+QString TApplication::Title() const
+{
+    return applicationDisplayName();
+}
+
+void TApplication::SetTitle(const QString& title)
+{
+    setApplicationDisplayName(title);
+}
+
+void TApplication::SetMainForm(QWidget* form)
+{
+    if (!mainForm)
+        mainForm = form;
+}
+
+int TApplication::Run()
+{
+    if (mainForm)
+        mainForm->show();
+    exec();
+    return 0;
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    if (auto* own = dynamic_cast<const Exception*>(&error))
+        MessageDlg(own->Message, TMsgDlgType::mtError);
+    else
+        MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    const bool closing = event->type() == QEvent::Close && receiver == mainForm.data();
+    bool result = false;
+    try {
+        result = QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return true;
+    }
+    if (closing && event->isAccepted())
+        quit();
+    return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+// The application object: title, main form, message loop, hint pause and
+// the default error box. Any exception that leaves a handler run from the
+// event loop is shown in an error box and the loop goes on.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    static TApplication* Instance();
+
+    QString Title() const;
+    void SetTitle(const QString& title);
+
+    // The first form created becomes the main form; closing it ends the
+    // message loop even while other forms are shown.
+    QWidget* MainForm() const { return mainForm; }
+    void SetMainForm(QWidget* form);
+
+    // How long the pointer must rest on a control before its hint shows.
+    int HintPause() const { return hintPause; }
+    void SetHintPause(int milliseconds) { hintPause = milliseconds; }
+    bool ShowHint() const { return showHint; }
+    void SetShowHint(bool on) { showHint = on; }
+
+    // Runs the message loop until the main form closes.
+    int Run();
+
+    // Shows the default error box for an exception that left a handler.
+    static void ShowException(const std::exception& error);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QPointer<QWidget> mainForm;
+    int hintPause = 500;
+    bool showHint = true;
+};

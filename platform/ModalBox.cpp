@@ -1,0 +1,57 @@
+#include "ModalBox.h"
+
+#include "ShortString.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+class QtResponder : public ModalResponder {
+public:
+    void Message(TMsgDlgType type, const QString& text) override
+    {
+        QMessageBox box(type == TMsgDlgType::mtError     ? QMessageBox::Critical
+                        : type == TMsgDlgType::mtWarning ? QMessageBox::Warning
+                                                         : QMessageBox::Information,
+                        QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+    }
+    bool Input(const QString& caption, const QString& prompt, QString& value) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                             QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = QString::fromUtf8(Utf8Cut(text.toUtf8(), ShortString::MaxLength));
+        return ok;
+    }
+};
+
+QtResponder qtResponder;
+ModalResponder* current = &qtResponder;
+
+} // namespace
+
+void SetModalResponder(ModalResponder* responder)
+{
+    current = responder ? responder : &qtResponder;
+}
+
+void MessageDlg(const QString& text, TMsgDlgType type)
+{
+    current->Message(type, text);
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return current->Input(caption, prompt, value);
+}
+
+QString InputBox(const QString& caption, const QString& prompt, const QString& preset)
+{
+    QString value = preset;
+    return InputQuery(caption, prompt, value) ? value : preset;
+}

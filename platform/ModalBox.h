@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Every message box and input box of the program goes through here. The
+// real boxes are Qt's, run as a nested event loop. Tests install a
+// responder that records each box and answers it instead.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+class ModalResponder {
+public:
+    virtual ~ModalResponder() = default;
+    virtual void Message(TMsgDlgType type, const QString& text) = 0;
+    // Returns whether OK was pressed; value holds the preset text on entry
+    // and the edited text on return.
+    virtual bool Input(const QString& caption, const QString& prompt, QString& value) = 0;
+};
+
+// A box with one text and an OK button.
+void MessageDlg(const QString& text, TMsgDlgType type);
+// A box with a caption, a prompt and one edit field preset with value;
+// the edited text is at most 255 bytes.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+// As InputQuery, but returns the preset value when the box is cancelled.
+QString InputBox(const QString& caption, const QString& prompt, const QString& preset);
+
+// Installs a responder in place of the real boxes (nullptr restores them).
+void SetModalResponder(ModalResponder* responder);

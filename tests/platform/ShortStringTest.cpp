@@ -1,0 +1,43 @@
+#include "platform/ShortString.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+TEST(ShortString, ConcatenationCutsAt255Bytes)
+{
+    ShortString s(std::string(250, 'a'));
+    s += "bcdefghij";
+    EXPECT_EQ(s.length(), 255);
+    EXPECT_EQ(s.view().substr(250), "bcdef");
+    s += 'z';
+    EXPECT_EQ(s.length(), 255);
+    EXPECT_EQ(ShortString(std::string(300, 'x')).length(), 255);
+    EXPECT_EQ((ShortString("ab") + "cd").view(), "abcd");
+}
+
+TEST(ShortString, CopyAndPosFollowPascalRules)
+{
+    ShortString s("nick!user@host");
+    EXPECT_EQ(s.Pos("!"), 5);
+    EXPECT_EQ(s.Pos("?"), 0);
+    EXPECT_EQ(s.Copy(1, 4).view(), "nick");
+    EXPECT_EQ(s.Copy(6, 255).view(), "user@host");
+    EXPECT_EQ(s.Copy(0, 2).view(), "ni");
+    EXPECT_TRUE(s.Copy(15, 3).isEmpty());
+    EXPECT_TRUE(s.Copy(3, 0).isEmpty());
+}
+
+TEST(ShortString, Utf8EncodingKeepsCharactersWhole)
+{
+    // 127 two-byte characters are 254 bytes; the 128th would split at 255.
+    QString text(128, QChar(0x00E9));
+    ShortString s = ShortString::fromQString(text);
+    EXPECT_EQ(s.length(), 254);
+    EXPECT_EQ(s.toQString(), QString(127, QChar(0x00E9)));
+}
+
+TEST(ShortString, DecodingFallsBackToLatin1ForInvalidUtf8)
+{
+    EXPECT_EQ(ShortString("caf\xc3\xa9").toQString(), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(ShortString("caf\xe9").toQString(), QString::fromLatin1("caf\xe9"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/ModalBox.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Stands in for the real message and input boxes: records every box,
+// answers input boxes from a script, and can run pending events while a box
+// is "open" to reproduce the nested event loop of a real modal box.
+class ScriptedResponder : public ModalResponder {
+public:
+    struct Box {
+        bool input = false;
+        TMsgDlgType type = TMsgDlgType::mtInformation;
+        QString caption;
+        QString text; // message text, or the prompt of an input box
+        QString preset;
+    };
+    struct Answer {
+        bool ok = true;
+        QString value;
+    };
+
+    ScriptedResponder() { SetModalResponder(this); }
+    ~ScriptedResponder() override { SetModalResponder(nullptr); }
+
+    void Message(TMsgDlgType type, const QString& text) override
+    {
+        boxes.push_back({false, type, {}, text, {}});
+        whileOpen();
+    }
+    bool Input(const QString& caption, const QString& prompt, QString& value) override
+    {
+        boxes.push_back({true, TMsgDlgType::mtInformation, caption, prompt, value});
+        whileOpen();
+        if (answers.empty())
+            return false;
+        Answer answer = answers.front();
+        answers.pop_front();
+        if (answer.ok)
+            value = answer.value;
+        return answer.ok;
+    }
+
+    // Messages only, in order.
+    std::vector<QString> messages(TMsgDlgType type) const
+    {
+        std::vector<QString> texts;
+        for (const Box& box : boxes)
+            if (!box.input && box.type == type)
+                texts.push_back(box.text);
+        return texts;
+    }
+
+    std::vector<Box> boxes;
+    std::deque<Answer> answers;
+    // Runs while a box is open; by default nothing, set to process events
+    // to let socket and timer events nest inside the box.
+    std::function<void()> onOpen;
+    bool processEventsWhileOpen = false;
+
+private:
+    void whileOpen()
+    {
+        if (processEventsWhileOpen)
+            QCoreApplication::processEvents();
+        if (onOpen)
+            onOpen();
+    }
+};

@@ -1,0 +1,5 @@
+#include "Balloon.h"
+
+void BalloonModuleStart()
+{
+}
