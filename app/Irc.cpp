@@ -4,5 +4,7 @@ TIRCForm* IRCForm = nullptr;
 
 TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Chatova 1.0"));
+    setupUi(this);
 }
+
+TIRCForm::~TIRCForm() = default;

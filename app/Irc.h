@@ -1,11 +1,45 @@
 #pragma once
 
+#include "platform/ShortString.h"
+#include "ui_Irc.h"
+
 #include <QMainWindow>
 
-class TIRCForm : public QMainWindow {
+class TSocket;
+class QObject;
+
+// The main window. Its form (controls, menus, hints, bindings) comes from
+// Irc.ui; its IRC logic is split by concern over the files of irc/, each
+// section below naming the file that implements it.
+class TIRCForm : public QMainWindow, public Ui::TIRCForm {
     Q_OBJECT
 public:
     explicit TIRCForm(QWidget* parent = nullptr);
+    ~TIRCForm() override;
+
+public slots:
+    // --- form, settings and resizing (app/Irc.cpp) ---
+
+    // --- display routing (irc/Display.cpp) ---
+
+    // --- outgoing command sender (irc/Sender.cpp) ---
+
+    // --- server line reader (irc/LineReader.cpp) ---
+
+    // --- server message tokenizer (irc/Tokenizer.cpp) ---
+
+    // --- server commands (irc/ServerCommands.cpp) ---
+    // The word-command rules for the tokenized line; a rule that leaves the
+    // line to the default display sets ReplyCode to -1.
+    void ServerCommand(int& ReplyCode);
+
+    // --- numeric replies (irc/NumericReplies.cpp) ---
+    // The numeric reply table for the tokenized line (-1: default display).
+    void NumericReply(int ReplyCode);
+
+    // --- connection lifecycle (irc/Connection.cpp) ---
+
+private:
 };
 
 extern TIRCForm* IRCForm;

@@ -1,0 +1,6 @@
+#include "app/Irc.h"
+
+void TIRCForm::NumericReply(int ReplyCode)
+{
+    (void)ReplyCode;
+}

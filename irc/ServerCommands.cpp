@@ -1,0 +1,6 @@
+#include "app/Irc.h"
+
+void TIRCForm::ServerCommand(int& ReplyCode)
+{
+    (void)ReplyCode;
+}
