@@ -1,8 +1,11 @@
 #include "Dialog.h"
 
+#include "DialogFrame.h"
+
 TCommonDlg* CommonDlg = nullptr;
 
 TCommonDlg::TCommonDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Status"));
+    setupUi(this);
+    SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui_Dialog.h"
+
 #include <QDialog>
 
-class TCommonDlg : public QDialog {
+// The status box shown while a connection is set up; Abort hides it and
+// disconnects.
+class TCommonDlg : public QDialog, public Ui::TCommonDlg {
     Q_OBJECT
 public:
     explicit TCommonDlg(QWidget* parent = nullptr);

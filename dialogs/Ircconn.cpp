@@ -1,8 +1,12 @@
 #include "Ircconn.h"
 
+#include "DialogFrame.h"
+
 TConnectDlg* ConnectDlg = nullptr;
 
 TConnectDlg::TConnectDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Connect IRC Server"));
+    setupUi(this);
+    SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
+    OKBtn->setFocus();
 }

@@ -1,8 +1,16 @@
 #include "Whois.h"
 
+#include "DialogFrame.h"
+
 TWhoisBox* WhoisBox = nullptr;
 
 TWhoisBox::TWhoisBox(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Who Is"));
+    setupUi(this);
+    SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
+}
+
+void TWhoisBox::OKButtonClick()
+{
+    hide();
 }
