@@ -1,0 +1,62 @@
+// The harness itself: the server comes up on its own port, two clients
+// talk through it, and killing it leaves no process behind.
+#include "tests/e2e/PeerClient.h"
+#include "tests/e2e/TestIrcServer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cerrno>
+#include <sys/types.h>
+
+using namespace e2e;
+
+namespace {
+
+bool processGroupExists(qint64 group)
+{
+    return ::kill(-static_cast<pid_t>(group), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+TEST(Harness, TwoPeersTalkThroughTheServer)
+{
+    TestIrcServer server;
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+
+    PeerClient ann("ann"), bob("bob");
+    ASSERT_TRUE(ann.Connect(server.Port()));
+    ASSERT_TRUE(bob.Connect(server.Port()));
+    ASSERT_TRUE(ann.Join("#chat"));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ann.Say("#chat", "hello bob");
+
+    auto line = bob.WaitForLine("PRIVMSG #chat :hello bob");
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(line->startsWith(":ann!")) << line->constData();
+}
+
+TEST(Harness, TwoServersGetTheirOwnPorts)
+{
+    TestIrcServer first, second;
+    ASSERT_TRUE(first.Start()) << first.Error().toStdString();
+    ASSERT_TRUE(second.Start()) << second.Error().toStdString();
+    EXPECT_NE(first.Port(), second.Port());
+}
+
+TEST(Harness, KillDropsClientsAndLeavesNoProcess)
+{
+    TestIrcServer server;
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    PeerClient ann("ann");
+    ASSERT_TRUE(ann.Connect(server.Port()));
+
+    const qint64 group = server.ProcessGroup();
+    ASSERT_GT(group, 0);
+    server.Kill();
+
+    EXPECT_FALSE(server.Running());
+    EXPECT_TRUE(WaitUntil([&] { return !ann.Connected(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !processGroupExists(group); }));
+}

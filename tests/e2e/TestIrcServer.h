@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+namespace e2e {
+
+// A private ngircd on 127.0.0.1 for one test: generated configuration, a
+// free port, run in the foreground in its own process group. The
+// destructor kills the whole group; should the test process die first, the
+// server goes with it (its watcher sees the test's end of a pipe close).
+class TestIrcServer {
+public:
+    static constexpr const char* Name = "irc.chatova.test";
+    static constexpr const char* Motd = "Welcome to the Chatova test server";
+
+    TestIrcServer() = default;
+    ~TestIrcServer();
+    TestIrcServer(const TestIrcServer&) = delete;
+    TestIrcServer& operator=(const TestIrcServer&) = delete;
+
+    // Starts the server and waits until it accepts connections. Gives up
+    // after timeoutMs; error() then says why.
+    bool Start(int timeoutMs = 5000);
+    // Kills the server at once (its clients see the connection drop).
+    void Kill();
+
+    bool Running() const { return process.state() == QProcess::Running; }
+    quint16 Port() const { return port; }
+    // The process group of the server and its watcher (0 when not started).
+    qint64 ProcessGroup() const { return process.processId(); }
+    QString Error() const { return error; }
+    // What the server has written so far, for failure messages.
+    QByteArray Log();
+
+private:
+    bool startOnce(quint16 candidate, int timeoutMs);
+    bool writeConfig(quint16 candidate);
+
+    QTemporaryDir dir;
+    QProcess process;
+    QByteArray output;
+    quint16 port = 0;
+    QString error;
+};
+
+// A port on 127.0.0.1 that nothing listens on right now.
+quint16 FreeLocalPort();
+
+} // namespace e2e
