@@ -10,7 +10,7 @@ TWhoisBox::TWhoisBox(QWidget* parent) : QDialog(parent)
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
 }
 
-void TWhoisBox::OKButtonClick()
+void TWhoisBox::OKButtonClick(QObject*)
 {
     hide();
 }

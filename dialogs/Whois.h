@@ -12,7 +12,7 @@ public:
     explicit TWhoisBox(QWidget* parent = nullptr);
 
 public slots:
-    void OKButtonClick();
+    void OKButtonClick(QObject* Sender = nullptr);
 };
 
 extern TWhoisBox* WhoisBox;
