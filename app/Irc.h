@@ -37,6 +37,10 @@ public slots:
     // The numeric reply table for the tokenized line (-1: default display).
     void NumericReply(int ReplyCode);
 
+    // --- channel list and names results (irc/ChannelResults.cpp) ---
+    // The replies 322, 323, 353 and 366, routed here by the numeric table.
+    void ChannelResultReply(int ReplyCode);
+
     // --- connection lifecycle (irc/Connection.cpp) ---
 
 private:

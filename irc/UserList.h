@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ShortString.h"
+
+class QListWidget;
+
+// The channel's user list. Nicks are looked up with A to Z equal to a to z
+// (and nothing else folded), so Bob and bob are one entry, while every other
+// comparison of the program stays exact.
+
+// The row of the entry equal to nick, or -1.
+int FindUser(const QListWidget* list, const ShortString& nick);
+// Adds nick unless an equal entry exists.
+void AddUser(QListWidget* list, const ShortString& nick);
+// Deletes the entry equal to nick, if there is one.
+void RemoveUser(QListWidget* list, const ShortString& nick);
