@@ -1,0 +1,204 @@
+#include "IniFile.h"
+
+#include "Exception.h"
+#include "ShortString.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+// One line of the file as stored, without its '\n' (a '\r' before it stays).
+using Lines = QList<QByteArray>;
+
+Lines load(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    Lines lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the text after the last line break
+    return lines;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    return DecodeReceived(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+bool sameName(const QByteArray& stored, const QString& wanted)
+{
+    return decode(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// "[name]" with blanks allowed around the name and the brackets.
+std::optional<QByteArray> sectionOf(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return text.mid(1, close - 1).trimmed();
+}
+
+struct Entry {
+    QByteArray key;
+    QByteArray value;
+};
+
+// "key=value"; lines starting with ';' are comments.
+std::optional<Entry> entryOf(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    if (text.startsWith(';') || text.startsWith('['))
+        return std::nullopt;
+    const qsizetype equals = text.indexOf('=');
+    if (equals <= 0)
+        return std::nullopt;
+    Entry entry{text.left(equals).trimmed(), text.mid(equals + 1).trimmed()};
+    if (entry.key.isEmpty())
+        return std::nullopt;
+    return entry;
+}
+
+// A value is at most 255 bytes; a UTF-8 value is cut on a character start,
+// any other value is read as Latin-1, one byte per character.
+QString valueText(const QByteArray& value)
+{
+    if (value.isValidUtf8())
+        return QString::fromUtf8(Utf8Cut(value, ShortString::MaxLength));
+    return QString::fromLatin1(value.left(ShortString::MaxLength));
+}
+
+// Index range [begin, end) of the lines of the first section so named.
+struct Range {
+    qsizetype header = -1;
+    qsizetype end = -1;
+};
+
+Range findSection(const Lines& lines, const QString& section)
+{
+    Range range;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<QByteArray> name = sectionOf(lines[i]);
+        if (!name)
+            continue;
+        if (range.header >= 0) {
+            range.end = i;
+            return range;
+        }
+        if (sameName(*name, section))
+            range.header = i;
+    }
+    if (range.header >= 0)
+        range.end = lines.size();
+    return range;
+}
+
+qsizetype findKey(const Lines& lines, Range range, const QString& key)
+{
+    for (qsizetype i = range.header + 1; i < range.end; ++i)
+        if (const std::optional<Entry> entry = entryOf(lines[i]); entry && sameName(entry->key, key))
+            return i;
+    return -1;
+}
+
+void save(const QString& fileName, const Lines& lines)
+{
+    auto failure = [&](const QString& reason) {
+        return Exception(QStringLiteral("Cannot write the settings file %1: %2")
+                             .arg(QDir::toNativeSeparators(fileName), reason));
+    };
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw failure(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
+    QByteArray content;
+    for (const QByteArray& line : lines)
+        content += line + '\n';
+    // Written to a temporary file beside it and renamed over it, so a
+    // failure half-way leaves the earlier file whole. The explicit flush
+    // catches a short write that closing the file would not report.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
+    if (file.write(content) != content.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw failure(reason);
+    }
+    if (!file.commit())
+        throw failure(file.errorString());
+}
+
+} // namespace
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Lines lines = load(fileName);
+    const Range range = findSection(lines, section);
+    if (range.header < 0)
+        return defaultValue;
+    const qsizetype at = findKey(lines, range, key);
+    if (at < 0)
+        return defaultValue;
+    return valueText(entryOf(lines[at])->value);
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    Lines lines = load(fileName);
+    // New lines follow the file's own line ends.
+    const QByteArray lineEnd = !lines.isEmpty() && lines.first().endsWith('\r') ? "\r" : "";
+    // A line break in the value would start a new line of the file.
+    QByteArray bytes = value.toUtf8();
+    if (const qsizetype cut = bytes.indexOf('\n'); cut >= 0)
+        bytes.truncate(cut);
+    if (const qsizetype cut = bytes.indexOf('\r'); cut >= 0)
+        bytes.truncate(cut);
+    bytes = Utf8Cut(bytes, ShortString::MaxLength);
+
+    const Range range = findSection(lines, section);
+    if (range.header < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(lineEnd);
+        lines.append('[' + section.toUtf8() + ']' + lineEnd);
+        lines.append(key.toUtf8() + '=' + bytes + lineEnd);
+    } else if (const qsizetype at = findKey(lines, range, key); at >= 0) {
+        // The key keeps the spelling the file gave it.
+        lines[at] = entryOf(lines[at])->key + '=' + bytes + (lines[at].endsWith('\r') ? "\r" : "");
+    } else {
+        // After the section's last entry, before the blank lines that end it.
+        qsizetype insertAt = range.end;
+        while (insertAt > range.header + 1 && lines[insertAt - 1].trimmed().isEmpty())
+            --insertAt;
+        lines.insert(insertAt, key.toUtf8() + '=' + bytes + lineEnd);
+    }
+    save(fileName, lines);
+}
+
+QStringList TIniFile::ReadSectionValues(const QString& section) const
+{
+    const Lines lines = load(fileName);
+    const Range range = findSection(lines, section);
+    QStringList values;
+    QStringList keys;
+    for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i) {
+        const std::optional<Entry> entry = entryOf(lines[i]);
+        if (!entry)
+            continue;
+        // A key given twice reads as its first value, as ReadString does.
+        const QString key = decode(entry->key);
+        if (keys.contains(key, Qt::CaseInsensitive))
+            continue;
+        keys.append(key);
+        values.append(key + '=' + valueText(entry->value));
+    }
+    return values;
+}

@@ -1,0 +1,246 @@
+#include "tests/support/QtPrinters.h"
+#include "platform/Exception.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class IniFileTest : public testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("CHATOVA.INI")); }
+
+    void writeFile(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray fileBytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+};
+
+const QByteArray sample = "; written by hand\n"
+                          "[Personal]\n"
+                          "  RealName = Ada Lovelace  \n"
+                          "NickName=ada\n"
+                          "nickname=second\n"
+                          "Empty=\n"
+                          "no equals sign here\n"
+                          "\n"
+                          "[Server]\n"
+                          "1=irc.one.example\n"
+                          "13=irc.thirteen.example\n"
+                          "2=irc.two.example\n"
+                          ";3=commented.out\n";
+
+TEST_F(IniFileTest, ReadsFollowTheProfileRules)
+{
+    writeFile(sample);
+    TIniFile ini(path());
+    struct Case {
+        const char* section;
+        const char* key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Personal", "RealName", "Ada Lovelace"},       // blanks around names and values
+        {"PERSONAL", "realname", "Ada Lovelace"},       // letter case of names ignored
+        {"Personal", "NickName", "ada"},                // the first of two spellings wins
+        {"Personal", "Empty", ""},                      // present but empty: not the default
+        {"Personal", "Missing", "default"},             // missing key
+        {"Nowhere", "RealName", "default"},             // missing section
+        {"Personal", "no equals sign here", "default"}, // not an entry
+        {"Server", "13", "irc.thirteen.example"},
+        {"Server", "3", "default"}, // comment
+        {"Server", "RealName", "default"}, // keys belong to their own section
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("default")),
+                  c.expected)
+            << c.section << "/" << c.key;
+}
+
+TEST_F(IniFileTest, MissingFileReadsDefaultsAndIsNotCreated)
+{
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Server"), QStringLiteral("1"), QStringLiteral("NOTHING")),
+              QStringLiteral("NOTHING"));
+    EXPECT_TRUE(ini.ReadSectionValues(QStringLiteral("Server")).isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(IniFileTest, SectionReadsEveryEntryInFileOrder)
+{
+    writeFile(sample);
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("server")),
+              QStringList({"1=irc.one.example", "13=irc.thirteen.example", "2=irc.two.example"}));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Personal")),
+              QStringList({"RealName=Ada Lovelace", "NickName=ada", "Empty="}));
+}
+
+TEST_F(IniFileTest, WritesKeepEveryOtherLineInItsPlace)
+{
+    writeFile(sample);
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("personal"), QStringLiteral("REALNAME"), QStringLiteral("Grace Hopper"));
+    ini.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultChannel"), QStringLiteral("#chat"));
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("14"), QStringLiteral("irc.fourteen.example"));
+    ini.WriteString(QStringLiteral("Extra"), QStringLiteral("Key"), QStringLiteral("value"));
+    EXPECT_EQ(fileBytes(), QByteArray("; written by hand\n"
+                                      "[Personal]\n"
+                                      "RealName=Grace Hopper\n" // the file's spelling of the key
+                                      "NickName=ada\n"
+                                      "nickname=second\n"
+                                      "Empty=\n"
+                                      "no equals sign here\n"
+                                      "DefaultChannel=#chat\n" // after the last line, before the blank one
+                                      "\n"
+                                      "[Server]\n"
+                                      "1=irc.one.example\n"
+                                      "13=irc.thirteen.example\n"
+                                      "2=irc.two.example\n"
+                                      ";3=commented.out\n"
+                                      "14=irc.fourteen.example\n"
+                                      "\n"
+                                      "[Extra]\n"
+                                      "Key=value\n"));
+}
+
+TEST_F(IniFileTest, FirstWriteCreatesTheFileAndItsFolder)
+{
+    TIniFile ini(dir.filePath(QStringLiteral("a/b/CHATOVA.INI")));
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("1"), QStringLiteral("irc.example"));
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("2"), QStringLiteral("irc.example.net"));
+    QFile file(ini.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("[Server]\n1=irc.example\n2=irc.example.net\n"));
+}
+
+TEST_F(IniFileTest, NewLinesFollowTheFilesLineEnds)
+{
+    writeFile("[Server]\r\n1=a\r\n");
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("1"), QStringLiteral("b"));
+    ini.WriteString(QStringLiteral("Server"), QStringLiteral("2"), QStringLiteral("c"));
+    ini.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("d"));
+    EXPECT_EQ(fileBytes(), QByteArray("[Server]\r\n1=b\r\n2=c\r\n\r\n[Personal]\r\nNickName=d\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Server"), QStringLiteral("1"), {}), QStringLiteral("b"));
+}
+
+TEST_F(IniFileTest, ValuesAreCutAt255Bytes)
+{
+    const QByteArray ascii(300, 'x');
+    // 127 two-byte characters are 254 bytes; the 128th would pass 255.
+    const QString accents = QString(130, QChar(0xE9));
+    QByteArray latin1(300, char(0xE9)); // not UTF-8: one character per byte
+    writeFile("[S]\nascii=" + ascii + "\nutf8=" + accents.toUtf8() + "\nlatin1=" + latin1 + "\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("ascii"), {}), QString(255, 'x'));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("utf8"), {}), QString(127, QChar(0xE9)));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("latin1"), {}), QString(255, QChar(0xE9)));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("S")).first(), QStringLiteral("ascii=") + QString(255, 'x'));
+
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("written"), QString(400, 'y'));
+    EXPECT_TRUE(fileBytes().contains("\nwritten=" + QByteArray(255, 'y') + "\n"));
+}
+
+TEST_F(IniFileTest, LineBreakInAValueCannotStartALine)
+{
+    TIniFile ini(path());
+    ini.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), QStringLiteral("Eve\n[Server]\n1=evil"));
+    EXPECT_EQ(fileBytes(), QByteArray("[Personal]\nRealName=Eve\n"));
+}
+
+TEST_F(IniFileTest, MalformedFilesReadAsDefaultsAndStayWritable)
+{
+    QByteArray junk(4096, '\0');
+    QRandomGenerator random(7);
+    for (char& byte : junk)
+        byte = char(random.bounded(256));
+    const QByteArray longLine(1 << 20, 'k');
+    const QByteArray files[] = {
+        junk,
+        "[Server\n1=no closing bracket\n",
+        "Server]\n1=no opening bracket\n",
+        "1=entry before any section\n[]\n=no key\n",
+        "[Server]" + longLine + "\n" + longLine + "=" + longLine + "\n",
+        QByteArray("[Ser\0ver]\n1=nul in the name\n", 28),
+    };
+    for (const QByteArray& contents : files) {
+        writeFile(contents);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Server"), QStringLiteral("1"), QStringLiteral("NOTHING")),
+                  QStringLiteral("NOTHING"))
+            << contents.left(40).toHex().constData();
+        ini.WriteString(QStringLiteral("Server"), QStringLiteral("1"), QStringLiteral("irc.example"));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Server"), QStringLiteral("1"), {}), QStringLiteral("irc.example"));
+        EXPECT_TRUE(fileBytes().startsWith(contents)) << "earlier lines kept";
+    }
+}
+
+TEST_F(IniFileTest, UnreadableFileReadsDefaults)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("CHATOVA.INI"))); // a folder in the file's place
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("NickName1")),
+              QStringLiteral("NickName1"));
+    EXPECT_THROW(ini.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("x")),
+                 Exception);
+}
+
+TEST_F(IniFileTest, WriteThatCannotCreateTheFolderNamesTheFile)
+{
+    writeFile("a file where the folder should be");
+    TIniFile ini(path() + QStringLiteral("/CHATOVA.INI"));
+    try {
+        ini.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("x"));
+        FAIL() << "the write should have failed";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message.contains(QDir::toNativeSeparators(ini.FileName()))) << error.what();
+    }
+}
+
+// A write stopped half-way (here by the file size limit, which binds even
+// the superuser) leaves the earlier file whole.
+TEST_F(IniFileTest, FailedWriteLeavesTheEarlierFile)
+{
+    writeFile("[Personal]\nNickName=ada\n");
+    const QByteArray before = fileBytes();
+    TIniFile ini(path());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(before.size() + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        ini.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), QString(100, 'r'));
+    } catch (const Exception& error) {
+        threw = error.Message.contains(QDir::toNativeSeparators(path()));
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("CHATOVA.INI")})
+        << "no temporary file left behind";
+}
+
+} // namespace

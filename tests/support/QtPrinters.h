@@ -1,0 +1,31 @@
+#pragma once
+
+// Readable GoogleTest failure messages for the Qt values tests compare.
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{';
+    for (qsizetype i = 0; i < list.size(); ++i)
+        *out << (i ? ", \"" : "\"") << list[i].toStdString() << '"';
+    *out << '}';
+}
+
+inline void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << '"' << bytes.toStdString() << '"';
+}
+
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << '(' << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << ')';
+}
