@@ -1,9 +1,14 @@
 // The harness itself: the server comes up on its own port, two clients
-// talk through it, and killing it leaves no process behind.
+// talk through it, killing it leaves no process behind, and the silent
+// listener never completes a connect.
 #include "tests/e2e/PeerClient.h"
+#include "tests/e2e/SilentListener.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include <csignal>
 #include <cerrno>
@@ -59,4 +64,13 @@ TEST(Harness, KillDropsClientsAndLeavesNoProcess)
     EXPECT_FALSE(server.Running());
     EXPECT_TRUE(WaitUntil([&] { return !ann.Connected(); }));
     EXPECT_TRUE(WaitUntil([&] { return !processGroupExists(group); }));
+}
+
+TEST(Harness, SilentListenerLeavesConnectsPending)
+{
+    SilentListener silent;
+    ASSERT_TRUE(silent.Ready());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, silent.Port());
+    EXPECT_FALSE(client.waitForConnected(300));
 }
