@@ -1,0 +1,194 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/ShortString.h"
+#include "widgets/BigList.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <cstdint>
+
+class QPainter;
+class QScrollBar;
+
+// Bits of a line's font style.
+enum : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// Line justification: anything else draws left.
+enum : uint8_t { tjLeft = 0, tjCenter = 1, tjRight = 2 };
+
+// How one line is drawn.
+struct TTextAttributes {
+    TColor Foreground;
+    TColor Background; // the character cells, and the whole strip with FillBack
+    uint8_t Justification;
+    uint8_t FontStyle;
+};
+
+// A scrolling view of single-line texts, each in its own colours,
+// justification and font style, all in one font. It holds up to 65 472
+// lines, scrolls by lines and by average-width character columns (the
+// horizontal extent is always 255 columns), and appending a line with the
+// repaint flag brings the newest line into view at column 0.
+//
+// Positions are kept in 32 bits so that every line the store holds can be
+// scrolled to.
+class TBigText : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(quint16 MaxLines READ MaxLines WRITE SetMaxLines)
+    Q_PROPERTY(quint16 PurgeLines READ PurgeLines WRITE SetPurgeLines)
+    Q_PROPERTY(qint32 Color READ Color WRITE SetColor)
+    Q_PROPERTY(qint32 Count READ Count)
+    Q_PROPERTY(qint32 ForeColor READ ForeColor WRITE SetForeColor)
+    Q_PROPERTY(qint32 BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(bool FillBack READ FillBack WRITE SetFillBack)
+    Q_PROPERTY(TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
+
+public:
+    enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+    Q_ENUM(TScrollStyle)
+    // Docking in the parent: the control keeps to one side of it (or fills
+    // it) across the parent's size changes.
+    enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    Q_ENUM(TAlign)
+
+    // The widest line in average-width columns: the horizontal extent.
+    static constexpr int32_t MaxColumns = 255;
+    // With MaxLines set, the limit also applies above this many lines.
+    static constexpr int32_t LineGuard = 32000;
+
+    explicit TBigText(QWidget* parent = nullptr);
+    ~TBigText() override;
+
+    // Appends one line (cut at a NUL byte) with justification 0 and style
+    // 0. With `repaint` the view returns to the newest line and column 0.
+    // Errors: ERangeError "Maximum line count at line " + count when
+    // MaxLines is reached and PurgeLines is 0; EOutOfResources "Out of
+    // Memory at line " + count when the line cannot be stored, even after
+    // a purge; ERangeError "TBigList Index out of bounds" when a purge runs
+    // out of lines to delete.
+    void AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint);
+    // AddLine with the repaint flag, then the new line gets the
+    // justification and style and the whole view is repainted.
+    void AddStyledLine(const ShortString& text, TColor foreground, TColor background, uint8_t justification,
+                       uint8_t fontStyle);
+    // Errors for an index outside the lines: ERangeError "TBigList Index out of bounds".
+    void SetLineJustification(int32_t index, uint8_t justification, bool repaint);
+    void SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint);
+    // Removes every line; both positions return to 0.
+    void Clear();
+
+    // The number of lines, or -1 if the text and record stores ever differ.
+    int32_t Count() const;
+    // A line's text (up to 255 bytes) and its record; the store's range
+    // error outside 0 to Count - 1.
+    ShortString LineText(int32_t index) const;
+    const TTextAttributes& LineAttributes(int32_t index) const;
+    // The two stores side by side: NUL-terminated texts and TTextAttributes.
+    const TBigList& Lines() const { return lines; }
+    const TBigList& Attributes() const { return attributes; }
+
+    // Clamps both positions to their ranges and applies them.
+    void ScrollTo(int32_t x, int32_t y);
+    // One scroll request. bar: 0 horizontal, 1 vertical. code: 0 line
+    // up/left, 1 line down/right, 2 page up/left, 3 page down/right, 4 thumb
+    // released at `thumb`, 5 thumb dragged to `thumb`, 6 start, 7 end,
+    // anything else nothing. A horizontal page is half the visible columns.
+    void DoScroll(int bar, int code, int32_t thumb);
+
+    QFont Font() const { return font(); }
+    // Copies the font; every change of the font runs FontChanged.
+    void SetFont(const QFont& value) { setFont(value); }
+    TAlign Align() const { return align; }
+    void SetAlign(TAlign value);
+    // On: the control is drawn in its parent's background colour.
+    bool ParentColor() const { return parentColor; }
+    void SetParentColor(bool on);
+    // The line limit of AddLine; 0 = none.
+    uint16_t MaxLines() const { return maxLines; }
+    void SetMaxLines(uint16_t value) { maxLines = value; }
+    // The oldest lines dropped at once at the limit or when an add fails; 0 = raise instead.
+    uint16_t PurgeLines() const { return purgeLines; }
+    void SetPurgeLines(uint16_t value) { purgeLines = value; }
+    // The ground every paint starts from. Setting it turns ParentColor off.
+    TColor Color() const { return color; }
+    void SetColor(TColor value);
+    // Kept for the form; lines carry their own colours.
+    TColor ForeColor() const { return foreColor; }
+    void SetForeColor(TColor value) { foreColor = value; }
+    TColor BackColor() const { return backColor; }
+    void SetBackColor(TColor value) { backColor = value; }
+    // On: each line's whole strip is filled with its Background first.
+    bool FillBack() const { return fillBack; }
+    void SetFillBack(bool on);
+    TScrollStyle ScrollBars() const { return scrollBars; }
+    void SetScrollBars(TScrollStyle value);
+
+    // The view's geometry in lines and columns.
+    int32_t HPos() const { return hPos; }
+    int32_t VPos() const { return vPos; }
+    int32_t HMax() const { return hMax; }
+    int32_t VMax() const { return vMax; }
+    int32_t VisibleCols() const { return visibleCols; }
+    int32_t VisibleRows() const { return visibleRows; }
+    int32_t CharWidth() const { return charWidth; }
+    int32_t LineHeight() const { return lineHeight; }
+    int32_t PageLines() const { return pageLines; }
+
+public slots:
+    // Recomputes the visible rows and columns, the ranges and the bars.
+    void RecalcRange();
+    // Remeasures the font, then recomputes the ranges and repaints.
+    void FontChanged(QObject* sender = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The view moves its own pixels in ScrollTo.
+    void scrollContentsBy(int, int) override {}
+
+private:
+    bool storeLine(const ShortString& text, TColor foreground, TColor background);
+    void purge();
+    void releaseAll();
+    void showNewLine(bool wasAtEnd);
+    void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
+    QColor groundColor() const;
+    void updateBars();
+    void barAction(QScrollBar* bar, int bar_, int action);
+    void placeInParent();
+
+    TAlign align = alNone;
+    bool parentColor = false;
+    uint16_t maxLines = 0;
+    uint16_t purgeLines = 200;
+    TColor color = clWindow;
+    TColor foreColor = clBlack;
+    TColor backColor = clWhite;
+    bool fillBack = false;
+    TScrollStyle scrollBars = ssVertical;
+
+    int32_t hMax = 0;
+    int32_t vMax = 0;
+    int32_t hPos = 0;
+    int32_t vPos = 0;
+    int32_t visibleCols = 0;
+    int32_t visibleRows = 0;
+    int32_t charWidth = 1;
+    int32_t lineHeight = 1;
+    int32_t pageLines = 0;
+    TBigList lines;
+    TBigList attributes;
+};
+
+using TScrollStyle = TBigText::TScrollStyle;
+constexpr TScrollStyle ssNone = TBigText::ssNone;
+constexpr TScrollStyle ssHorizontal = TBigText::ssHorizontal;
+constexpr TScrollStyle ssVertical = TBigText::ssVertical;
+constexpr TScrollStyle ssBoth = TBigText::ssBoth;
