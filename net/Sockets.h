@@ -1,5 +1,239 @@
 #pragma once
 
-// The socket module. Module start: marks the socket library as not started
-// and registers its clean-up for program end.
+// The socket module: form components that open one TCP connection each and
+// report its network events as component events on the user-interface
+// thread, a one-second time-out service shared by every component, and the
+// Windows Sockets error names that failure messages use.
+
+#include "platform/Exception.h"
+#include "platform/ShortString.h"
+
+#include <QFlags>
+#include <QList>
+#include <QObject>
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <memory>
+
+class TSockCtrl;
+class TSockWindow;
+
+// Every failure of the socket components, with its message text.
+class ESockError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Progress codes reported through OnInfo. 0, 4, 5 and 6 are never reported.
+enum TSockInfo : uint8_t {
+    siLookup = 1,       // a new socket handle exists, the address lookup follows
+    siConnecting = 2,   // the asynchronous connect is about to start
+    siConnected = 3,    // the connect completed
+    siDisconnected = 7, // the peer closed an established connection
+    siTimeOut = 8,      // the time-out expired
+};
+
+// The network events a notification can carry (the Windows Sockets numbers).
+constexpr uint16_t FD_READ = 1;
+constexpr uint16_t FD_WRITE = 2;
+constexpr uint16_t FD_OOB = 4;
+constexpr uint16_t FD_CONNECT = 16;
+constexpr uint16_t FD_CLOSE = 32;
+
+// One asynchronous notification: the socket handle it concerns, the network
+// event and the Windows Sockets error code (0 for none).
+struct TSockMessage {
+    int Handle;
+    uint16_t Event;
+    uint16_t Error;
+};
+
+// Which notifications a socket asks for besides connect and close.
+enum TAsyncOptionsType : uint8_t { csoRead = 1, csoWrite = 2, csoOOB = 4 };
+Q_DECLARE_FLAGS(TAsyncOptions, TAsyncOptionsType)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TAsyncOptions)
+
+// The event mask a socket registers with: FD_READ, FD_WRITE and FD_OOB as the
+// options ask, FD_CONNECT and FD_CLOSE always (51 for read and write).
+uint16_t AsyncSelectMask(TAsyncOptions options);
+
+// The symbolic Windows Sockets name of an error code ("WSAECONNREFUSED" for
+// 10061); empty for a code it does not know.
+ShortString ErrorText(int16_t code);
+
+// The Windows Sockets number for a POSIX errno value; in-progress and
+// would-block are both 10035. A value without a counterpart gives 10000,
+// which has no name.
+int16_t WinSockError(int posixError);
+
+// Module start: the library is not started yet; its clean-up is registered
+// to run when the program ends.
 void SocketsModuleStart();
+// The clean-up that runs at program end: stops the shared ticker and ends
+// the library. Components used afterwards find the library not started.
+void SocketsModuleShutDown();
+
+using TSocketHandle = int;
+constexpr TSocketHandle INVALID_SOCKET = -1;
+
+// One TCP connection of a socket component: resolves the peer, connects
+// without blocking, reads, writes and closes. Destroying the object does not
+// close its handle.
+class TSocket {
+public:
+    explicit TSocket(TSockCtrl* owner);
+    virtual ~TSocket() = default;
+
+    // Resolves the peer and starts connecting; the connect notification
+    // tells when it is done. Host, Address and Service are the owner's
+    // fields: the resolved address is written back into Address.
+    void Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options);
+    // Closes the handle (no event, the time-out stays as it is).
+    void Close();
+    // Sends what the library takes at once; 0 when not connected or on
+    // failure (a failure other than would-block closes the socket).
+    int16_t Send(const void* buffer, int16_t count);
+    // Reads what is waiting, at most capacity bytes; 0 when nothing is
+    // waiting, the peer has closed, or the socket is not connected.
+    int16_t Receive(void* buffer, int16_t capacity);
+    // At most 255 waiting bytes as a text.
+    ShortString ReceiveText();
+    // Sends the text's bytes; the count sent is kept in LastSent.
+    void SendText(const ShortString& text);
+
+    TSockCtrl* Owner() const { return owner; }
+    TSocketHandle Handle() const { return handle; }
+    const sockaddr_in& SockAddr() const { return sockAddr; }
+    bool Connected() const { return connected; }
+    int16_t LastSent() const { return lastSent; }
+
+protected:
+    // Runs after the address is resolved, before the socket is registered
+    // for notifications (a derived class may set socket options here).
+    virtual void BeforeConnect() {}
+
+private:
+    friend class TClientSocket; // sets Connected on the connect notification
+
+    TSockCtrl* owner;
+    TSocketHandle handle = INVALID_SOCKET;
+    sockaddr_in sockAddr{};
+    bool connected = false;
+    int16_t lastSent = 0;
+};
+
+// The class of socket object a component's Open creates.
+using TSocketClass = std::unique_ptr<TSocket> (*)(TSockCtrl* owner);
+template <class T>
+std::unique_ptr<TSocket> SocketClass(TSockCtrl* owner)
+{
+    return std::make_unique<T>(owner);
+}
+
+// The base of the socket components: address properties, events, the
+// hidden window that receives notifications, and the time-out.
+class TSockCtrl : public QObject {
+    Q_OBJECT
+public:
+    explicit TSockCtrl(QObject* owner = nullptr);
+    ~TSockCtrl() override;
+
+    // Address and Host exclude each other, and so do Service and Port: the
+    // last one written wins.
+    const ShortString& Address() const { return address; }
+    void SetAddress(const ShortString& value);
+    const ShortString& Service() const { return service; }
+    void SetService(const ShortString& value);
+    uint16_t Port() const { return port; }
+    void SetPort(uint16_t value);
+
+    // The current socket object, owned by the component (none before the
+    // first Open).
+    TSocket* Socket() const { return socket.get(); }
+    bool Connected() const;
+
+    // Raises OnInfo when something is bound to it.
+    void Info(TSockInfo code);
+    // Arms the time-out (when TimeOut > 0 and OnTimeOut is bound) with the
+    // full count; disarms it.
+    void StartTimeOut();
+    void StopTimeOut();
+    bool Timing() const { return timing; }
+    int16_t CountDown() const { return countDown; }
+
+    // Host name to IPv4 address (network byte order); service name to port
+    // (host byte order). Failures throw ESockError.
+    uint32_t LookupHost(const ShortString& name);
+    uint16_t LookupService(const ShortString& name);
+
+    // Called by TSocket::Close once the handle is closed.
+    virtual void SocketClosed(TSocket* closed);
+    // Handles one notification of the library.
+    virtual void HandleNotification(const TSockMessage& message) = 0;
+
+    TSockWindow* Window() const { return window.get(); }
+
+    // Views of the shared time-out service for tests: whether the ticker
+    // exists, and the armed components from the earliest armed.
+    static bool SharedTickerExists();
+    static QList<TSockCtrl*> TimingOrder();
+
+signals:
+    void OnInfo(QObject* Sender, TSockInfo icode);
+    void OnDisconnect(QObject* Sender, TSocket* Socket);
+    void OnRead(QObject* Sender, TSocket* Socket);
+    void OnWrite(QObject* Sender, TSocket* Socket);
+    void OnTimeOut(QObject* Sender, TSocket* Socket);
+
+protected:
+    const ShortString& Host() const { return host; }
+    void SetHost(const ShortString& value);
+    int16_t TimeOut() const { return timeOut; }
+    void SetTimeOut(int16_t value) { timeOut = value < 0 ? 0 : value; }
+
+    std::unique_ptr<TSocket> socket;
+    ShortString host;
+    ShortString address;
+    ShortString service;
+    uint16_t port = 0;
+
+private:
+    static void tickArmed();
+    void timeOutTick();
+
+    std::unique_ptr<TSockWindow> window;
+    int16_t countDown = 0;
+    bool timing = false;
+    int16_t timeOut = 0;
+};
+
+// The client socket component: opens one connection at a time to Host (or
+// Address) and Service (or Port) and raises OnConnect when it is up.
+class TClientSocket : public TSockCtrl {
+    Q_OBJECT
+public:
+    explicit TClientSocket(QObject* owner = nullptr);
+
+    using TSockCtrl::Host;
+    using TSockCtrl::SetHost;
+    using TSockCtrl::SetTimeOut;
+    using TSockCtrl::TimeOut;
+    TAsyncOptions Options() const { return options; }
+    void SetOptions(TAsyncOptions value) { options = value; }
+
+    // Replaces the socket object by a new one of the given class (the old
+    // one's handle is not closed) and starts connecting it.
+    void Open(TSocketClass socketClass = &SocketClass<TSocket>);
+    // Closes the current socket object, if there is one.
+    void Close();
+
+    void HandleNotification(const TSockMessage& message) override;
+
+signals:
+    void OnConnect(QObject* Sender, TSocket* Socket);
+
+private:
+    TAsyncOptions options = {csoRead, csoWrite};
+};
