@@ -1,8 +1,20 @@
 #include "Debug.h"
 
+#include "DialogFrame.h"
+
+#include <QStyle>
+
 TDebugBox* DebugBox = nullptr;
 
 TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Debug"));
+    setupUi(this);
+    BigText1->SetScrollBars(ssBoth);
+    OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    SetupDialogFrame(this, TDialogFrame::SystemMenu, false);
+}
+
+void TDebugBox::OKButtonClick(QObject*)
+{
+    hide();
 }

@@ -1,8 +1,18 @@
 #include "Server.h"
 
+#include "DialogFrame.h"
+
 TServerBox* ServerBox = nullptr;
 
 TServerBox::TServerBox(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Information"));
+    setupUi(this);
+    BigText1->SetScrollBars(ssBoth);
+    SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
+    OKButton->setFocus();
+}
+
+void TServerBox::OKButtonClick(QObject*)
+{
+    hide();
 }
