@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Fonts.h"
+#include "Hints.h"
 #include "ModalBox.h"
 
 #include <QEvent>
@@ -11,7 +12,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // The main form alone decides when the program ends.
     setQuitOnLastWindowClosed(false);
     RegisterFontSubstitutions();
+    hints = std::make_unique<THints>(*this);
+    hints->SetEnabled(showHint);
 }
+
+// The hint window goes while the application object still exists.
+TApplication::~TApplication() = default;
 
 TApplication* TApplication::Instance()
 {
@@ -26,6 +32,12 @@ QString TApplication::Title() const
 void TApplication::SetTitle(const QString& title)
 {
     setApplicationDisplayName(title);
+}
+
+void TApplication::SetShowHint(bool on)
+{
+    showHint = on;
+    hints->SetEnabled(on);
 }
 
 void TApplication::SetMainForm(QWidget* form)

@@ -4,6 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class THints;
+
 // The application object: title, main form, message loop, hint pause and
 // the default error box. Any exception that leaves a handler run from the
 // event loop is shown in an error box and the loop goes on.
@@ -11,6 +15,7 @@ class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     static TApplication* Instance();
 
@@ -26,7 +31,12 @@ public:
     int HintPause() const { return hintPause; }
     void SetHintPause(int milliseconds) { hintPause = milliseconds; }
     bool ShowHint() const { return showHint; }
-    void SetShowHint(bool on) { showHint = on; }
+    // Switching hints off destroys the hint window; switching them on
+    // creates one of the current hint window class.
+    void SetShowHint(bool on);
+    // The hint window, its class, the hint colour and cancel-hint
+    // (platform/Hints.h).
+    THints& Hints() const { return *hints; }
 
     // Runs the message loop until the main form closes.
     int Run();
@@ -40,4 +50,5 @@ private:
     QPointer<QWidget> mainForm;
     int hintPause = 500;
     bool showHint = true;
+    std::unique_ptr<THints> hints;
 };
