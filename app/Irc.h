@@ -42,6 +42,23 @@ public slots:
     void ChannelResultReply(int ReplyCode);
 
     // --- connection lifecycle (irc/Connection.cpp) ---
+    // IRC Server > Connect: the nick and full name from the settings into
+    // the connect dialog, the panes cleared, the dialog shown.
+    void Connect1Click(QObject* Sender = nullptr);
+    // The connection is up: the login steps start half a second later.
+    void ClientSocket1Connect(QObject* Sender, TSocket* Socket);
+    // Sends the login step that is due, else checks the connection.
+    void Timer1Timer(QObject* Sender = nullptr);
+    void SXConnectMsg();  // NICK
+    void SXConnectMsg2(); // USER
+    // The connect did not complete within the socket's TimeOut.
+    void ClientSocket1TimeOut(QObject* Sender, TSocket* Socket);
+    // QUIT, the socket closed once logged in, the window back to Idle.
+    void Disconnect1Click(QObject* Sender = nullptr);
+    // Closes the main window, which ends the program; no QUIT is sent.
+    void Exit1Click(QObject* Sender = nullptr);
+    // Closes the connection's socket without QUIT (bound to no control).
+    void CloseButtonClick(QObject* Sender = nullptr);
 
 private:
 };

@@ -1,20 +1,36 @@
 #include "Debug.h"
 
 #include "DialogFrame.h"
+#include "app/Irc.h"
+#include "platform/Binder.h"
 
 #include <QStyle>
 
 TDebugBox* DebugBox = nullptr;
 
-TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent)
+namespace {
+constexpr int EnterKey = 13;
+}
+
+TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent), binder(new TBinder(this))
 {
     setupUi(this);
     BigText1->SetScrollBars(ssBoth);
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     SetupDialogFrame(this, TDialogFrame::SystemMenu, false);
+    binder->BindEventProperties();
 }
 
 void TDebugBox::OKButtonClick(QObject*)
 {
     hide();
+}
+
+void TDebugBox::Edit1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    if (Key != EnterKey)
+        return;
+    IRCForm->AnalystUserInput(ShortString::fromQString(Edit1->text()));
+    Edit1->clear();
+    Key = 0;
 }

@@ -1,6 +1,7 @@
 #include "Dialog.h"
 
 #include "DialogFrame.h"
+#include "app/Irc.h"
 
 TCommonDlg* CommonDlg = nullptr;
 
@@ -8,4 +9,15 @@ TCommonDlg::TCommonDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
+}
+
+void TCommonDlg::CancelBtnClick(QObject*)
+{
+    hide();
+    IRCForm->Disconnect1Click();
+}
+
+void TCommonDlg::reject()
+{
+    CancelBtn->click();
 }

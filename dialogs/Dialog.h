@@ -10,6 +10,14 @@ class TCommonDlg : public QDialog, public Ui::TCommonDlg {
     Q_OBJECT
 public:
     explicit TCommonDlg(QWidget* parent = nullptr);
+
+public slots:
+    // Abort: hides the box, then disconnects. A connect under way goes on.
+    void CancelBtnClick(QObject* Sender = nullptr);
+
+protected:
+    // Escape and the window manager's close act as the Abort button.
+    void reject() override;
 };
 
 extern TCommonDlg* CommonDlg;

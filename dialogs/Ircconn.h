@@ -10,6 +10,22 @@ class TConnectDlg : public QDialog, public Ui::TConnectDlg {
     Q_OBJECT
 public:
     explicit TConnectDlg(QWidget* parent = nullptr);
+
+public slots:
+    // Starts connecting to the server and port of the dialog and shows the
+    // status box. A port that is not a whole number from 0 to 65535 raises
+    // the conversion error, and nothing starts.
+    void OKBtnClick(QObject* Sender = nullptr);
+    // Disconnects (the window returns to Idle), then hides the dialog.
+    void CancelBtnClick(QObject* Sender = nullptr);
+
+protected:
+    // Escape and the window manager's close act as the Cancel button.
+    void reject() override;
 };
 
 extern TConnectDlg* ConnectDlg;
+
+// The port text as a number: a whole number from 0 to 65535, else
+// EConvertError "'" + text + "' is not a valid integer value".
+uint16_t PortFromText(const QString& text);

@@ -1,0 +1,124 @@
+// The connection lifecycle of the main window: the Connect command, the
+// login timer that sends NICK and USER half a second apart and then checks
+// every 30 seconds that the connection still exists, the connect time-out,
+// and the Disconnect and Exit commands.
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "app/Setup.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Ircconn.h"
+#include "net/Sockets.h"
+#include "platform/ModalBox.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+constexpr int LoginStepInterval = 500;
+constexpr int ConnectionCheckInterval = 30000;
+
+// The server name sent as the third USER parameter; servers ignore it.
+constexpr const char* UserServerAddress = "127.0.0.1";
+
+} // namespace
+
+void TIRCForm::Connect1Click(QObject*)
+{
+    {
+        const TIniFile settings = SettingsFile();
+        ConnectDlg->RealNameEdit->setText(
+            settings.ReadString(QStringLiteral("Personal"), QStringLiteral("RealName"), QStringLiteral("Your Name")));
+        ConnectDlg->NickNameEdit->setText(
+            settings.ReadString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("NickName1")));
+    }
+    CurrentNick = ShortString::fromQString(ConnectDlg->NickNameEdit->text());
+    PNickName->setText(CurrentNick.toQString());
+
+    Connect1->setEnabled(false);
+    Disconnect1->setEnabled(true);
+
+    Outline1->clear();
+    BigText1->Clear();
+    BigText2->Clear();
+    ListBox1->clear();
+    Topic->clear();
+    Topic->clearEditText();
+    TopicLine->clear();
+
+    ConnectDlg->show();
+}
+
+void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
+{
+    ServerSocket = Socket;
+    LoginStep = 1;
+    CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
+    Timer1->SetInterval(LoginStepInterval);
+}
+
+void TIRCForm::Timer1Timer(QObject*)
+{
+    if (LoginStep == 1) {
+        SXConnectMsg();
+    } else if (LoginStep == 2) {
+        SXConnectMsg2();
+    } else if (ClientSocket1->Connected() || !LoggedIn) {
+        Timer1->SetInterval(ConnectionCheckInterval);
+    } else {
+        // Stopped before the box opens, so no tick runs inside it.
+        Timer1->SetInterval(0);
+        MessageDlg(QStringLiteral("IRC Server Disconnected !"), TMsgDlgType::mtError);
+        LoggedIn = false;
+        CommonDlg->hide();
+        Disconnect1Click();
+    }
+}
+
+void TIRCForm::SXConnectMsg()
+{
+    SecondNickTried = 0;
+    SendMsgToServer("NICK :" + CurrentNick);
+    LoginStep = 2;
+}
+
+void TIRCForm::SXConnectMsg2()
+{
+    SendMsgToServer("USER " + CurrentNick + " " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText())
+                    + " " + UserServerAddress + " :" + ShortString::fromQString(ConnectDlg->RealNameEdit->text()));
+    LoginStep = 0;
+    LoggedIn = true;
+}
+
+void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
+{
+    CommonDlg->hide();
+    MessageDlg(QStringLiteral("Time Out for Connection !"), TMsgDlgType::mtError);
+    Disconnect1Click();
+}
+
+void TIRCForm::Disconnect1Click(QObject*)
+{
+    SendMsgToServer("QUIT");
+    // Cleared by every Open: the socket it named no longer exists then.
+    if (LoggedIn && ServerSocket)
+        ServerSocket->Close();
+    LoggedIn = false;
+    ServerName->setText(QStringLiteral("Not Connected"));
+    ReceiveRemainder.clear();
+    Disconnect1->setEnabled(false);
+    Connect1->setEnabled(true);
+    // The channel list request shows an hourglass until its end.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void TIRCForm::Exit1Click(QObject*)
+{
+    close();
+}
+
+void TIRCForm::CloseButtonClick(QObject*)
+{
+    if (ServerSocket)
+        ServerSocket->Close();
+}
