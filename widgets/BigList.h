@@ -29,6 +29,11 @@ public:
     // pass MaxSize, EOutOfResources when its memory is not available. The
     // list is unchanged after either.
     void Add(void* item);
+    // Add that reports failure as false instead.
+    bool TryAdd(void* item);
+    // Moves as many of the source's first entries to the end of this list
+    // as it can take, growing in the same steps as Add; returns how many.
+    int32_t TakeFront(TRefList& source);
     // EListError for an index outside 0 to Count - 1.
     void* Get(int32_t index) const;
     // Removes one entry; the later ones move down one place. EListError
@@ -41,6 +46,8 @@ public:
 
 private:
     void checkIndex(int32_t index) const;
+    bool resize(int32_t newCapacity);
+    void deleteRange(int32_t index, int32_t n);
 
     void** items = nullptr;
     int32_t count = 0;

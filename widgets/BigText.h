@@ -158,10 +158,11 @@ private:
     void purge();
     void releaseAll();
     void showNewLine(bool wasAtEnd);
+    void updateLine(int32_t line);
     void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
     QColor groundColor() const;
     void updateBars();
-    void barAction(QScrollBar* bar, int bar_, int action);
+    void barAction(QScrollBar* bar, int which, int action);
     void placeInParent();
 
     TAlign align = alNone;

@@ -1,0 +1,491 @@
+#include "BigText.h"
+
+#include "platform/Exception.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// Each line is one allocation: its record, then its NUL-terminated text.
+// `Attributes` refers to the start and `Lines` to the text, and the line is
+// released through its record.
+namespace {
+
+constexpr size_t TextOffset = sizeof(TTextAttributes);
+
+char* textOf(TTextAttributes* record)
+{
+    return reinterpret_cast<char*>(record) + TextOffset;
+}
+
+struct KeyBinding {
+    int key;
+    bool ctrlAlone;
+    int bar;
+    int code;
+};
+
+// First match wins. A Ctrl-alone entry matches only when the modifiers are
+// exactly Ctrl; every other entry only when they are not.
+constexpr KeyBinding KeyTable[] = {
+    {Qt::Key_Left, false, 0, 0},   {Qt::Key_Right, false, 0, 1}, {Qt::Key_Left, true, 0, 2},
+    {Qt::Key_Right, true, 0, 3},   {Qt::Key_Home, false, 0, 6},  {Qt::Key_End, false, 0, 7},
+    {Qt::Key_Up, false, 1, 0},     {Qt::Key_Down, false, 1, 1},  {Qt::Key_PageUp, false, 1, 2},
+    {Qt::Key_PageDown, false, 1, 3}, {Qt::Key_F1, false, 1, 3},  {Qt::Key_F2, false, 1, 2},
+    {Qt::Key_F3, false, 1, 6},     {Qt::Key_F4, false, 1, 7},    {Qt::Key_Home, true, 1, 6},
+    {Qt::Key_End, true, 1, 7},
+};
+
+// The scroll request code of a scroll bar action.
+int requestCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return 0;
+    case QAbstractSlider::SliderSingleStepAdd: return 1;
+    case QAbstractSlider::SliderPageStepSub: return 2;
+    case QAbstractSlider::SliderPageStepAdd: return 3;
+    case QAbstractSlider::SliderMove: return 5;
+    case QAbstractSlider::SliderToMinimum: return 6;
+    case QAbstractSlider::SliderToMaximum: return 7;
+    default: return 8;
+    }
+}
+
+} // namespace
+
+TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::ClickFocus);
+    // Every paint fills its area first, so Qt need not erase it; that also
+    // lets scrolling move the pixels instead of repainting everything.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(320, 200);
+
+    QFont courier = QApplication::font();
+    courier.setFamily(QStringLiteral("Courier"));
+    // All attributes set here, so the parent's font does not seep in.
+    courier.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(courier);
+
+    for (int bar = 0; bar < 2; ++bar) {
+        QScrollBar* scrollBar = bar == 0 ? horizontalScrollBar() : verticalScrollBar();
+        connect(scrollBar, &QAbstractSlider::actionTriggered, this,
+                [this, scrollBar, bar](int action) { barAction(scrollBar, bar, action); });
+        connect(scrollBar, &QAbstractSlider::sliderReleased, this,
+                [this, scrollBar, bar] { DoScroll(bar, 4, scrollBar->sliderPosition()); });
+    }
+    SetScrollBars(ssVertical);
+    FontChanged(this);
+}
+
+TBigText::~TBigText()
+{
+    releaseAll();
+}
+
+// --- lines ---
+
+void TBigText::AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint)
+{
+    int32_t before = lines.Count();
+    bool wasAtEnd = hPos == 0 && vPos == std::max(0, before - visibleRows);
+    bool purged = false;
+    if (maxLines != 0 && (before >= maxLines || before > LineGuard)) {
+        if (purgeLines == 0)
+            throw ERangeError(QStringLiteral("Maximum line count at line %1").arg(before));
+        purge();
+        purged = true;
+    }
+    if (!storeLine(text, foreground, background)) {
+        if (purgeLines == 0)
+            throw EOutOfResources(QStringLiteral("Out of Memory at line %1").arg(lines.Count()));
+        purge();
+        purged = true;
+        if (!storeLine(text, foreground, background))
+            throw EOutOfResources(QStringLiteral("Out of Memory at line %1").arg(lines.Count()));
+    }
+    if (repaint)
+        showNewLine(wasAtEnd && !purged);
+    else
+        updateLine(lines.Count() - 1);
+}
+
+void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor background, uint8_t justification,
+                             uint8_t fontStyle)
+{
+    AddLine(text, foreground, background, true);
+    TTextAttributes& record = *static_cast<TTextAttributes*>(attributes.Get(attributes.Count() - 1));
+    record.Justification = justification;
+    record.FontStyle = fontStyle;
+    viewport()->update();
+}
+
+void TBigText::SetLineJustification(int32_t index, uint8_t justification, bool repaint)
+{
+    static_cast<TTextAttributes*>(attributes.Get(index))->Justification = justification;
+    if (repaint)
+        viewport()->update();
+}
+
+void TBigText::SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint)
+{
+    static_cast<TTextAttributes*>(attributes.Get(index))->FontStyle = fontStyle;
+    if (repaint)
+        viewport()->update();
+}
+
+void TBigText::Clear()
+{
+    releaseAll();
+    lines.Clear();
+    attributes.Clear();
+    RecalcRange();
+    viewport()->update();
+}
+
+int32_t TBigText::Count() const
+{
+    int32_t count = lines.Count();
+    return count == attributes.Count() ? count : -1;
+}
+
+ShortString TBigText::LineText(int32_t index) const
+{
+    return ShortString(static_cast<const char*>(lines.Get(index)));
+}
+
+const TTextAttributes& TBigText::LineAttributes(int32_t index) const
+{
+    return *static_cast<const TTextAttributes*>(attributes.Get(index));
+}
+
+bool TBigText::storeLine(const ShortString& text, TColor foreground, TColor background)
+{
+    // The copy ends at the first NUL, as the stored text is NUL-terminated.
+    size_t length = strnlen(text.data(), size_t(text.length()));
+    void* memory = BigTextReallocate(nullptr, TextOffset + length + 1);
+    if (!memory)
+        return false;
+    auto* record = new (memory) TTextAttributes{foreground, background, tjLeft, 0};
+    char* copy = textOf(record);
+    std::memcpy(copy, text.data(), length);
+    copy[length] = '\0';
+    try {
+        lines.Add(copy);
+    } catch (const Exception&) {
+        std::free(memory);
+        return false;
+    }
+    try {
+        attributes.Add(record);
+    } catch (const Exception&) {
+        // The text goes back out, so the two stores never differ in length.
+        lines.Delete(lines.Count() - 1);
+        std::free(memory);
+        return false;
+    }
+    return true;
+}
+
+void TBigText::purge()
+{
+    // Both stores lose their first entry together, so a failure midway
+    // leaves them at equal length with the lines deleted so far gone.
+    for (int n = 0; n < purgeLines; ++n) {
+        void* record = attributes.Get(0);
+        attributes.Delete(0);
+        lines.Delete(0);
+        std::free(record);
+    }
+    lines.Pack();
+    attributes.Pack();
+    // Every line moved up: the whole picture changes.
+    RecalcRange();
+    viewport()->update();
+}
+
+void TBigText::releaseAll()
+{
+    for (int block = 0; block <= attributes.LastBlock(); ++block) {
+        const TRefList& records = attributes.Block(block);
+        for (int32_t i = 0; i < records.Count(); ++i)
+            std::free(records.Get(i));
+    }
+}
+
+// --- display ---
+
+void TBigText::showNewLine(bool wasAtEnd)
+{
+    RecalcRange();
+    ScrollTo(0, vMax);
+    // From the newest line at column 0 the scroll moved the picture by one
+    // line and only the new line's row is missing; from anywhere else the
+    // move carried little of use, so everything is painted afresh.
+    if (wasAtEnd)
+        updateLine(lines.Count() - 1);
+    else
+        viewport()->update();
+}
+
+void TBigText::updateLine(int32_t line)
+{
+    int32_t row = line - vPos;
+    if (row >= 0 && row <= pageLines)
+        viewport()->update(0, row * lineHeight, viewport()->width(), lineHeight);
+}
+
+void TBigText::RecalcRange()
+{
+    QSize client = maximumViewportSize();
+    visibleCols = client.width() / charWidth;
+    visibleRows = client.height() / lineHeight;
+    pageLines = visibleRows;
+    hMax = std::max(0, MaxColumns - visibleCols);
+    vMax = std::max(0, lines.Count() - visibleRows);
+    ScrollTo(std::min(hPos, hMax), std::min(vPos, vMax));
+    updateBars();
+}
+
+void TBigText::updateBars()
+{
+    // The range never ends below 1, so a bar never vanishes for lack of
+    // anything to scroll.
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, std::max(1, hMax));
+    horizontal->setPageStep(std::max(1, visibleCols));
+    horizontal->setValue(hPos);
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(1, vMax));
+    vertical->setPageStep(std::max(1, visibleRows));
+    vertical->setValue(vPos);
+}
+
+void TBigText::ScrollTo(int32_t x, int32_t y)
+{
+    x = std::max(0, std::min(hMax, x));
+    y = std::max(0, std::min(vMax, y));
+    if (x == hPos && y == vPos)
+        return;
+    int64_t dx = int64_t(charWidth) * (hPos - x);
+    int64_t dy = int64_t(lineHeight) * (vPos - y);
+    hPos = x;
+    vPos = y;
+    verticalScrollBar()->setValue(vPos);
+    horizontalScrollBar()->setValue(hPos);
+    QWidget* client = viewport();
+    if (std::abs(dx) >= client->width() || std::abs(dy) >= client->height())
+        client->update();
+    else
+        client->scroll(int(dx), int(dy));
+}
+
+void TBigText::DoScroll(int bar, int code, int32_t thumb)
+{
+    int32_t x = hPos;
+    int32_t y = vPos;
+    int32_t& position = bar == 0 ? x : y;
+    int32_t page = bar == 0 ? visibleCols / 2 : visibleRows;
+    int32_t end = bar == 0 ? hMax : vMax;
+    // Computed in 64 bits and clamped by ScrollTo, so no request overflows.
+    int64_t wanted = position;
+    switch (code) {
+    case 0: wanted -= 1; break;
+    case 1: wanted += 1; break;
+    case 2: wanted -= page; break;
+    case 3: wanted += page; break;
+    case 4:
+    case 5: wanted = thumb; break;
+    case 6: wanted = 0; break;
+    case 7: wanted = end; break;
+    default: break;
+    }
+    position = int32_t(std::clamp<int64_t>(wanted, 0, end));
+    ScrollTo(x, y);
+}
+
+void TBigText::barAction(QScrollBar* bar, int which, int action)
+{
+    DoScroll(which, requestCode(action), bar->sliderPosition());
+    // The bar has moved its slider by its own reckoning; ours is the one shown.
+    bar->setSliderPosition(which == 0 ? hPos : vPos);
+}
+
+void TBigText::FontChanged(QObject*)
+{
+    QFontMetrics metrics(font(), viewport());
+    charWidth = std::max(1, metrics.averageCharWidth());
+    lineHeight = std::max(1, metrics.height() + std::max(0, metrics.leading()));
+    RecalcRange();
+    viewport()->update();
+}
+
+QColor TBigText::groundColor() const
+{
+    if (parentColor && parentWidget())
+        return parentWidget()->palette().color(parentWidget()->backgroundRole());
+    return ColorToQColor(color, palette());
+}
+
+void TBigText::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, groundColor());
+    int32_t count = std::min(lines.Count(), attributes.Count());
+    // Rows that the area touches, down to the partly visible one under the
+    // last full row.
+    int32_t first = vPos + std::max(0, area.top()) / lineHeight;
+    int32_t last = std::min({count - 1, vPos + pageLines, vPos + area.bottom() / lineHeight});
+    if (first > last)
+        return;
+    painter.translate(-hPos * charWidth, 0);
+    // The strip of a line spans the whole 255-column extent, so that a
+    // right-aligned text ends where the extent ends.
+    const int right = viewport()->width() + hMax * charWidth;
+    const QFont base = font();
+    for (int32_t line = first; line <= last; ++line)
+        drawLine(painter, line, line - vPos, base, right);
+}
+
+void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const
+{
+    const TTextAttributes& record = *static_cast<const TTextAttributes*>(attributes.Get(line));
+    const char* text = static_cast<const char*>(lines.Get(line));
+    QFont styled = base;
+    styled.setBold(record.FontStyle & fsBold);
+    styled.setItalic(record.FontStyle & fsItalic);
+    styled.setUnderline(record.FontStyle & fsUnderline);
+    styled.setStrikeOut(record.FontStyle & fsStrikeOut);
+    painter.setFont(styled);
+    painter.setPen(ColorToQColor(record.Foreground, palette()));
+    const QColor background = ColorToQColor(record.Background, palette());
+    const QRect strip(0, row * lineHeight, right, lineHeight);
+    if (fillBack)
+        painter.fillRect(strip, background);
+    // Opaque character cells: the text's own extent gets the line's background.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(background);
+    int alignment = record.Justification == tjCenter ? Qt::AlignHCenter
+                    : record.Justification == tjRight ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
+    // Single line, no tab stops, and '&' marks the next character (underlined);
+    // "&&" draws one ampersand.
+    painter.drawText(strip, Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignTop | alignment,
+                     DecodeReceived(text));
+}
+
+// --- properties ---
+
+void TBigText::SetAlign(TAlign value)
+{
+    if (align == value)
+        return;
+    align = value;
+    if (parentWidget()) {
+        parentWidget()->removeEventFilter(this);
+        if (align != alNone)
+            parentWidget()->installEventFilter(this);
+    }
+    placeInParent();
+}
+
+void TBigText::placeInParent()
+{
+    if (align == alNone || !parentWidget())
+        return;
+    const QRect client = parentWidget()->rect();
+    switch (align) {
+    case alTop: setGeometry(0, 0, client.width(), height()); break;
+    case alBottom: setGeometry(0, client.height() - height(), client.width(), height()); break;
+    case alLeft: setGeometry(0, 0, width(), client.height()); break;
+    case alRight: setGeometry(client.width() - width(), 0, width(), client.height()); break;
+    case alClient: setGeometry(client); break;
+    case alNone: break;
+    }
+}
+
+bool TBigText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeInParent();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TBigText::SetParentColor(bool on)
+{
+    parentColor = on;
+    viewport()->update();
+}
+
+void TBigText::SetColor(TColor value)
+{
+    color = value;
+    parentColor = false;
+    viewport()->update();
+}
+
+void TBigText::SetFillBack(bool on)
+{
+    fillBack = on;
+    viewport()->update();
+}
+
+void TBigText::SetScrollBars(TScrollStyle value)
+{
+    scrollBars = value;
+    bool horizontal = value == ssHorizontal || value == ssBoth;
+    bool vertical = value == ssVertical || value == ssBoth;
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    RecalcRange();
+    viewport()->update();
+}
+
+// --- events ---
+
+void TBigText::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrlAlone = modifiers == Qt::ControlModifier && QGuiApplication::mouseButtons() == Qt::NoButton;
+    for (const KeyBinding& binding : KeyTable) {
+        if (binding.key == event->key() && binding.ctrlAlone == ctrlAlone) {
+            DoScroll(binding.bar, binding.code, 0);
+            event->accept();
+            return;
+        }
+    }
+    // Not a scroll key: past the scroll area's own key handling.
+    QWidget::keyPressEvent(event);
+}
+
+void TBigText::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void TBigText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        FontChanged(this);
+    QAbstractScrollArea::changeEvent(event);
+}
+
+bool TBigText::viewportEvent(QEvent* event)
+{
+    bool handled = QAbstractScrollArea::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        RecalcRange();
+    return handled;
+}
