@@ -12,7 +12,7 @@ namespace {
 constexpr int EnterKey = 13;
 }
 
-TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent), binder(new TBinder(this))
+TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent), binder(std::make_unique<TBinder>(this))
 {
     setupUi(this);
     BigText1->SetScrollBars(ssBoth);
@@ -20,6 +20,10 @@ TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent), binder(new TBinder(this
     SetupDialogFrame(this, TDialogFrame::SystemMenu, false);
     binder->BindEventProperties();
 }
+
+// The binder goes before the controls (members before the base), so no
+// handler runs on a box that is being taken apart.
+TDebugBox::~TDebugBox() = default;
 
 void TDebugBox::OKButtonClick(QObject*)
 {

@@ -3,6 +3,7 @@
 #include "ui_Debug.h"
 
 #include <QDialog>
+#include <memory>
 
 class TBinder;
 
@@ -12,6 +13,7 @@ class TDebugBox : public QDialog, public Ui::TDebugBox {
     Q_OBJECT
 public:
     explicit TDebugBox(QWidget* parent = nullptr);
+    ~TDebugBox() override;
 
     // The form's event bindings, for the test that every binding resolves.
     const TBinder& Binder() const { return *binder; }
@@ -22,7 +24,7 @@ public slots:
     void Edit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
 private:
-    TBinder* binder;
+    std::unique_ptr<TBinder> binder;
 };
 
 extern TDebugBox* DebugBox;

@@ -1,0 +1,73 @@
+#include "AppSession.h"
+
+#include "PeerClient.h"
+#include "app/ConnectionState.h"
+#include "app/Forms.h"
+#include "app/Irc.h"
+#include "dialogs/Debug.h"
+#include "dialogs/Ircconn.h"
+#include "widgets/BigText.h"
+
+#include <QTest>
+
+namespace e2e {
+
+AppSession::AppSession() : previousConfigHome(qgetenv("XDG_CONFIG_HOME"))
+{
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    ResetConnectionState();
+    CreateForms();
+}
+
+AppSession::~AppSession()
+{
+    DestroyForms();
+    ResetConnectionState();
+    if (previousConfigHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previousConfigHome);
+}
+
+void AppSession::Connect(quint16 port, const QString& host)
+{
+    IRCForm->Connect1->trigger();
+    ConnectDlg->HostNameEdit->setEditText(host);
+    ConnectDlg->PortEdit->setText(QString::number(port));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+}
+
+bool AppSession::ConnectAndLogIn(quint16 port, int timeoutMs)
+{
+    const int from = int(TrafficLog().size());
+    Connect(port);
+    return WaitUntil([] { return LoggedIn; }, timeoutMs)
+        && WaitForTraffic(QStringLiteral(" 001 "), clBlue, from, timeoutMs).has_value();
+}
+
+std::vector<TrafficLine> AppSession::TrafficLog() const
+{
+    std::vector<TrafficLine> lines;
+    const TBigText* log = DebugBox->BigText1;
+    for (int32_t i = 0; i < log->Count(); ++i)
+        lines.push_back({log->LineText(i).toQString(), log->LineAttributes(i).Foreground});
+    return lines;
+}
+
+std::optional<int> AppSession::FindTraffic(const QString& contains, TColor color, int from) const
+{
+    const std::vector<TrafficLine> lines = TrafficLog();
+    for (int i = from; i < int(lines.size()); ++i)
+        if (lines[size_t(i)].color == color && lines[size_t(i)].text.contains(contains))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<int> AppSession::WaitForTraffic(const QString& contains, TColor color, int from, int timeoutMs) const
+{
+    std::optional<int> found;
+    WaitUntil([&] { return (found = FindTraffic(contains, color, from)).has_value(); }, timeoutMs);
+    return found;
+}
+
+} // namespace e2e

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <optional>
+#include <vector>
+
+namespace e2e {
+
+// One line of the debug box's traffic log.
+struct TrafficLine {
+    QString text;
+    TColor color; // blue for received lines, red for sent ones
+};
+
+// The program's nine forms on the offscreen platform, as a test uses them:
+// a settings folder of their own (XDG_CONFIG_HOME points at a temporary
+// folder), the connection state at its start values, and a scripted
+// responder in place of the message boxes. Destroying the session
+// destroys the forms.
+class AppSession {
+public:
+    AppSession();
+    ~AppSession();
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+
+    // IRC Server > Connect, the server and port typed into the connect
+    // dialog, then OK pressed (through the event system, so an error
+    // reaches the default error box as it would for the user).
+    void Connect(quint16 port, const QString& host = QStringLiteral("127.0.0.1"));
+    // Connect, then waits until USER has been sent and the server has
+    // welcomed the program (reply 001 in the traffic log).
+    bool ConnectAndLogIn(quint16 port, int timeoutMs = 4000);
+
+    std::vector<TrafficLine> TrafficLog() const;
+    // The first traffic line at or after `from` that holds the text in the
+    // given colour; its index.
+    std::optional<int> FindTraffic(const QString& contains, TColor color, int from = 0) const;
+    // Waits for such a line.
+    std::optional<int> WaitForTraffic(const QString& contains, TColor color, int from = 0, int timeoutMs = 3000) const;
+
+    ScriptedResponder boxes;
+
+private:
+    QTemporaryDir config;
+    QByteArray previousConfigHome;
+};
+
+} // namespace e2e

@@ -1,0 +1,262 @@
+// The connection lifecycle against a real server: connecting through the
+// dialog, the login steps and their timing, disconnecting, the Abort and
+// Cancel buttons, the connection check after the server died, and the
+// connect time-out.
+#include "tests/e2e/AppSession.h"
+#include "tests/e2e/PeerClient.h"
+#include "tests/e2e/SilentListener.h"
+#include "tests/e2e/TestIrcServer.h"
+
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Ircconn.h"
+#include "net/Sockets.h"
+#include "platform/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+class Connection : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Start()) << server.Error().toStdString(); }
+
+    // The menu and the server label as the Idle state shows them.
+    static void expectIdleWindow()
+    {
+        EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+        EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
+        EXPECT_EQ(IRCForm->ServerName->text(), QStringLiteral("Not Connected"));
+        EXPECT_FALSE(LoggedIn);
+    }
+
+    TestIrcServer server;
+    AppSession app;
+};
+
+std::string text(const std::optional<QByteArray>& line)
+{
+    return line ? line->toStdString() : std::string("(none)");
+}
+
+} // namespace
+
+TEST_F(Connection, LogsInThroughTheDialogWithNickThenUserHalfASecondApart)
+{
+    app.Connect(server.Port());
+    EXPECT_FALSE(ConnectDlg->isVisible());
+    EXPECT_TRUE(CommonDlg->isVisible());
+    EXPECT_EQ(CommonDlg->Label1->text(), QStringLiteral("Connecting ............."));
+    EXPECT_EQ(CommonDlg->Label2->text(), QStringLiteral("Login in progress"));
+    EXPECT_FALSE(IRCForm->Connect1->isEnabled());
+    EXPECT_TRUE(IRCForm->Disconnect1->isEnabled());
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitUntil([] { return CommonDlg->Label1->text() == QStringLiteral("Server Connected"); }));
+    const qint64 connectedAt = clock.elapsed();
+    EXPECT_EQ(LoginStep, 1);
+    EXPECT_FALSE(LoggedIn);
+    EXPECT_EQ(ServerSocket, IRCForm->ClientSocket1->Socket());
+    EXPECT_EQ(IRCForm->Timer1->Interval(), 500);
+
+    SecondNickTried = 1; // sending NICK clears it
+    auto nick = app.WaitForTraffic(QStringLiteral("NICK :NickName1\r\n"), clRed);
+    const qint64 nickAt = clock.elapsed();
+    ASSERT_TRUE(nick.has_value());
+    EXPECT_EQ(LoginStep, 2);
+    EXPECT_EQ(SecondNickTried, 0);
+    EXPECT_FALSE(LoggedIn);
+
+    const QString user = QStringLiteral("USER NickName1 127.0.0.1 127.0.0.1 :Your Name\r\n");
+    auto sentUser = app.WaitForTraffic(user, clRed, *nick);
+    const qint64 userAt = clock.elapsed();
+    ASSERT_TRUE(sentUser.has_value());
+    EXPECT_EQ(app.TrafficLog()[size_t(*sentUser)].text, user);
+    EXPECT_EQ(LoginStep, 0);
+    EXPECT_TRUE(LoggedIn);
+
+    EXPECT_NEAR(nickAt - connectedAt, 500, 300);
+    EXPECT_NEAR(userAt - nickAt, 500, 300);
+
+    // The server's registration replies arrive in the log in blue.
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, *sentUser).has_value());
+    EXPECT_TRUE(app.WaitForTraffic(QString::fromLatin1(TestIrcServer::Motd), clBlue, *sentUser).has_value());
+
+    // After USER the timer checks the connection every 30 seconds.
+    ASSERT_TRUE(WaitUntil([] { return IRCForm->Timer1->Interval() == 30000; }, 1500));
+    EXPECT_TRUE(LoggedIn);
+
+    // The server knows the program by the nick and full name it sent.
+    PeerClient peer("peer");
+    ASSERT_TRUE(peer.Connect(server.Port()));
+    peer.Send("WHOIS NickName1");
+    auto whois = peer.WaitForLine(" 311 peer NickName1 ");
+    ASSERT_TRUE(whois.has_value());
+    EXPECT_TRUE(whois->endsWith(":Your Name")) << text(whois);
+}
+
+TEST_F(Connection, DisconnectWhileLoggedInQuitsAndANewConnectionWorks)
+{
+    PeerClient peer("peer");
+    ASSERT_TRUE(peer.Connect(server.Port()));
+    ASSERT_TRUE(peer.Join("#chat"));
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    IRCForm->SendMsgToServer("JOIN #chat");
+    ASSERT_TRUE(peer.WaitForLine(":NickName1!").has_value());
+
+    TSocket* first = ServerSocket;
+    ReceiveRemainder = "half a line"; // the tail of an unfinished server line
+    IRCForm->Disconnect1->trigger();
+
+    auto quit = peer.WaitForLine([](const QByteArray& line) { return line.startsWith(":NickName1!") && line.contains(" QUIT"); });
+    EXPECT_TRUE(quit.has_value());
+    EXPECT_FALSE(first->Connected()) << "the socket is closed";
+    EXPECT_TRUE(ReceiveRemainder.isEmpty());
+    expectIdleWindow();
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed).has_value());
+
+    // The timer keeps running; its next tick only re-arms it.
+    IRCForm->Timer1Timer();
+    EXPECT_EQ(IRCForm->Timer1->Interval(), 30000);
+    EXPECT_TRUE(app.boxes.boxes.empty());
+
+    // A new connection logs in again, its first line not joined to the old tail.
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    EXPECT_NE(ServerSocket, nullptr);
+    peer.Send("WHOIS NickName1");
+    EXPECT_TRUE(peer.WaitForLine(" 311 peer NickName1 ").has_value());
+}
+
+TEST_F(Connection, AbortWhileConnectingLeavesTheAttemptRunning)
+{
+    const int from = int(app.TrafficLog().size());
+    app.Connect(server.Port());
+    ASSERT_TRUE(CommonDlg->isVisible());
+    ASSERT_EQ(LoginStep, 0) << "the connect has not completed yet";
+
+    QTest::mouseClick(CommonDlg->CancelBtn, Qt::LeftButton);
+    EXPECT_FALSE(CommonDlg->isVisible());
+    expectIdleWindow();
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed, from).has_value());
+
+    // The connect completes all the same, and the login steps follow.
+    ASSERT_TRUE(WaitUntil([] { return LoginStep == 1; }));
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral("NICK :NickName1"), clRed, from).has_value());
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral("USER NickName1 "), clRed, from).has_value());
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 "), clBlue, from).has_value());
+}
+
+TEST_F(Connection, DisconnectWithNickDueLeavesTheLoginStepPending)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(WaitUntil([] { return LoginStep == 1; }));
+    IRCForm->Timer1->SetInterval(0); // the test drives the ticks itself
+    TSocket* socket = ServerSocket;
+
+    IRCForm->Disconnect1Click();
+    EXPECT_EQ(LoginStep, 1);
+    EXPECT_TRUE(socket->Connected()) << "not logged in, so the socket is not closed";
+    expectIdleWindow();
+
+    const int from = int(app.TrafficLog().size());
+    IRCForm->Timer1Timer();
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("NICK :NickName1"), clRed, from).has_value());
+    EXPECT_EQ(LoginStep, 2);
+}
+
+TEST_F(Connection, ConnectionCheckFindsTheServerGone)
+{
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    TSocket* socket = ServerSocket;
+    server.Kill();
+
+    // A send to the dead server fails and closes the socket.
+    ASSERT_TRUE(WaitUntil([] {
+        IRCForm->SendMsgToServer("PING :still there?");
+        return !IRCForm->ClientSocket1->Connected();
+    }));
+    EXPECT_FALSE(socket->Connected());
+    EXPECT_TRUE(LoggedIn) << "nothing has noticed yet";
+
+    // The check stops the timer before its box opens and changes the
+    // state only once the box is closed.
+    bool stoppedWhileOpen = false, loggedInWhileOpen = false;
+    app.boxes.onOpen = [&] {
+        stoppedWhileOpen = !IRCForm->Timer1->IsRunning() && IRCForm->Timer1->Interval() == 0;
+        loggedInWhileOpen = LoggedIn;
+    };
+    CommonDlg->show();
+    const int from = int(app.TrafficLog().size());
+    IRCForm->Timer1Timer();
+
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("IRC Server Disconnected !")});
+    EXPECT_TRUE(stoppedWhileOpen);
+    EXPECT_TRUE(loggedInWhileOpen);
+    EXPECT_FALSE(CommonDlg->isVisible());
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed, from).has_value());
+    expectIdleWindow();
+    EXPECT_FALSE(IRCForm->Timer1->IsRunning());
+}
+
+TEST_F(Connection, ConnectThatNeverCompletesTimesOut)
+{
+    SilentListener silent;
+    ASSERT_TRUE(silent.Ready());
+    IRCForm->ClientSocket1->SetTimeOut(1);
+
+    bool statusHiddenWhileOpen = false;
+    app.boxes.onOpen = [&] { statusHiddenWhileOpen = !CommonDlg->isVisible(); };
+    QElapsedTimer clock;
+    clock.start();
+    app.Connect(silent.Port());
+    ASSERT_TRUE(CommonDlg->isVisible());
+
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 3000));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("Time Out for Connection !")});
+    EXPECT_TRUE(statusHiddenWhileOpen);
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed).has_value());
+    expectIdleWindow();
+    EXPECT_EQ(LoginStep, 0);
+}
+
+TEST_F(Connection, ASecondOpenNeverReachesTheDestroyedSocket)
+{
+    // The connect dialog stays usable while logged in (its first showing
+    // does not disable Connect), so a second OK replaces the socket object.
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    ConnectDlg->PortEdit->setText(QString::number(server.Port()));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(ServerSocket, nullptr);
+    ASSERT_TRUE(LoggedIn);
+
+    IRCForm->Disconnect1Click(); // would close the destroyed socket object
+    IRCForm->CloseButtonClick();
+    expectIdleWindow();
+}
+
+TEST_F(Connection, CloseButtonClosesWithoutQuit)
+{
+    PeerClient peer("peer");
+    ASSERT_TRUE(peer.Connect(server.Port()));
+    ASSERT_TRUE(peer.Join("#chat"));
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    IRCForm->SendMsgToServer("JOIN #chat");
+    ASSERT_TRUE(peer.WaitForLine(":NickName1!").has_value());
+
+    const int from = int(app.TrafficLog().size());
+    IRCForm->CloseButtonClick();
+    EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("QUIT"), clRed, from).has_value());
+    EXPECT_TRUE(LoggedIn) << "nothing else changes";
+    auto gone = peer.WaitForLine(" QUIT ");
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_FALSE(gone->contains(":QUIT")) << "the server reports a lost connection, not the program's QUIT";
+}
