@@ -125,9 +125,11 @@ public:
     // The format the clock shows the time in: the default locale's long
     // time format without its time zone part.
     static QString TimeFormat();
+    // Where the clock reads the local time of day; tests fix it here.
+    static inline QTime (*CurrentTime)() = &QTime::currentTime;
 
 public slots:
-    // Shows the current local time and raises OnTimer.
+    // Shows the time of day from CurrentTime and raises OnTimer.
     void TimerTick();
     // The same for a given time of day (milliseconds are dropped).
     void TimerTick(QTime now);
@@ -140,8 +142,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    double lastTime = 0;
-    bool shown = false;
+    double lastTime = -1; // no time shown yet, so even midnight shows at once
     TTimer timer;
     uint16_t interval = 100;
     bool showSeconds = true;
