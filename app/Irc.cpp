@@ -1,10 +1,284 @@
 #include "Irc.h"
 
+#include "ConnectionState.h"
+#include "Setup.h"
+#include "dialogs/Ircconn.h"
+#include "net/Sockets.h"
+#include "platform/Application.h"
+#include "platform/Binder.h"
+#include "platform/Exception.h"
+#include "platform/Timer.h"
+#include "widgets/Balloon.h"
+#include "widgets/BigText.h"
+#include "widgets/Ledgadgt.h"
+
+#include <QGroupBox>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 TIRCForm* IRCForm = nullptr;
+
+namespace {
+
+const QString Personal = QStringLiteral("Personal");
+const QString Server = QStringLiteral("Server");
+
+// The server list written on first use, as entries "1" to "12".
+const char* const defaultServers[] = {
+    "irc.efnet.org",    "irc.undernet.org", "irc.dal.net",     "irc.quakenet.org",
+    "irc.rizon.net",    "irc.oftc.net",     "open.ircnet.net", "irc.esper.net",
+    "irc.libera.chat",  "irc.hackint.org",  "irc.gimp.org",    "localhost",
+};
+// The default server is the host of entry "9".
+const QString defaultServer = QString::fromLatin1(defaultServers[8]);
+
+// The ending faces offered by the chat input, in their order.
+const char* const faces[] = {
+    ":)",  ":(", ":>", ":<", ":P",  ":{",  ":}", ":->", ":-<", ":-)", ":-(", ":*", ":|", ":\\",
+    "8)",  "8(", "8>", "8<", "8P",  "8{",  "8}", "8->", "8-<", "8-)", "8-(", "8*", "8|", "8\\",
+};
+
+// The width below which the window snaps back.
+constexpr int widthFloor = 640;
+
+// Rows of one fixed height, for the list box and the outline tree.
+class TItemHeight : public QStyledItemDelegate {
+public:
+    TItemHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height};
+    }
+
+private:
+    int height;
+};
+
+// A control has a place on the screen; the menu bar and its menus do not
+// count as controls, nor do the non-visual components.
+QWidget* asControl(QObject* component)
+{
+    auto* widget = qobject_cast<QWidget*>(component);
+    if (!widget || qobject_cast<QMenuBar*>(widget) || qobject_cast<QMenu*>(widget))
+        return nullptr;
+    return widget;
+}
+
+// The reference is kept in 16-bit integers; a size beyond their range is
+// held at the nearest value rather than wrapped.
+int16_t to16(int value)
+{
+    return int16_t(std::clamp(value, int(INT16_MIN), int(INT16_MAX)));
+}
+
+// value × size ÷ reference, truncated toward zero. Formed in 64 bits so
+// that a window wider than 32767 pixels cannot overflow the product; for
+// every realistic size this is the 32-bit result.
+int scaled(int16_t value, int size, int16_t reference)
+{
+    const int64_t result = int64_t(value) * size / reference;
+    return int(std::clamp<int64_t>(result, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+} // namespace
 
 TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
 {
+    Q_INIT_RESOURCE(Irc);
     setupUi(this);
+
+    // What the form file cannot say: the panes' pixel-high font, the tab
+    // font of the notebook, fixed row heights and the clock's settings.
+    QFont pane(QStringLiteral("Courier"));
+    pane.setPixelSize(13);
+    BigText1->setFont(pane);
+    BigText1->SetForeColor(clBlack);
+    BigText1->SetScrollBars(TBigText::ssBoth);
+    BigText2->setFont(pane);
+    BigText2->SetScrollBars(TBigText::ssBoth);
+    TabbedNotebook1->tabBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new TItemHeight(16, ListBox1));
+    Outline1->setUniformRowHeights(true);
+    Outline1->setItemDelegate(new TItemHeight(16, Outline1));
+    const QRect clockPlace = LEDClock1->geometry();
+    LEDClock1->SetBackColor(clBtnFace);
+    LEDClock1->SetUnlitColor(clBtnFace);
+    LEDClock1->SetLitColor(clBlack);
+    LEDClock1->SetSegmentSize(2);
+    LEDClock1->SetInterval(60000);
+    LEDClock1->SetShowSeconds(false);
+    LEDClock1->setGeometry(clockPlace); // the form's place wins over the clock's own size
+
+    ClientSocket1 = new TClientSocket(this);
+    ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
+    Timer1 = new TTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->SetInterval(0);
+    BalloonHint1 = new TBalloonHint(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->SetActive(true);
+    BalloonHint1->SetMaxWidth(-4);
+    BalloonHint1->SetPosition(bpAboveRight);
+    BalloonHint1->SetShadowDepth(8);
+    BalloonHint1->SetShape(bsRoundRect);
+
+    Binder = new TBinder(this);
+    Binder->BindEventProperties();
+    Binder->BindSignal(ClientSocket1, "OnConnect", "ClientSocket1Connect");
+    Binder->BindSignal(ClientSocket1, "OnRead", "ClientSocket1Read");
+    Binder->BindSignal(ClientSocket1, "OnTimeOut", "ClientSocket1TimeOut");
+    Binder->BindSignal(Timer1, "OnTimer", "Timer1Timer");
+
+    collectComponents();
+
+    // Centred on the screen when first shown.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
 }
 
-TIRCForm::~TIRCForm() = default;
+TIRCForm::~TIRCForm()
+{
+    // No handler may run on a window that is being taken apart.
+    delete Binder;
+    delete ClientSocket1;
+    delete Timer1;
+    delete BalloonHint1;
+}
+
+void TIRCForm::collectComponents()
+{
+    // Controls: the notebook, then the controls of each page, each
+    // container followed by the controls inside it.
+    const std::function<void(QWidget*)> addControlsOf = [&](QWidget* parent) {
+        for (QObject* child : parent->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (!control)
+                continue;
+            components.append(control);
+            if (qobject_cast<QGroupBox*>(control) || control->metaObject() == &QFrame::staticMetaObject)
+                addControlsOf(control);
+        }
+    };
+    components.append(TabbedNotebook1);
+    for (int page = 0; page < TabbedNotebook1->count(); ++page)
+        addControlsOf(TabbedNotebook1->widget(page));
+
+    // The menu bar, then each menu followed by its entries.
+    const std::function<void(QWidget*)> addEntriesOf = [&](QWidget* menu) {
+        for (QAction* entry : menu->actions()) {
+            if (QMenu* submenu = QMenu::menuInAction(entry)) {
+                components.append(submenu);
+                addEntriesOf(submenu);
+            } else {
+                components.append(entry);
+            }
+        }
+    };
+    components.append(MainMenu1);
+    addEntriesOf(MainMenu1);
+
+    components += {ClientSocket1, Timer1, BalloonHint1};
+}
+
+void TIRCForm::FormActivate(QObject*)
+{
+    TIniFile settings = SettingsFile();
+    SetupDlg->tRealName->setText(settings.ReadString(Personal, QStringLiteral("RealName"), QStringLiteral("Your Name")));
+    SetupDlg->tNickName->setText(settings.ReadString(Personal, QStringLiteral("NickName"), QStringLiteral("NickName1")));
+    SetupDlg->tNickName2->setText(settings.ReadString(Personal, QStringLiteral("NickName2"), QStringLiteral("NickName2")));
+    SetupDlg->tServerName->setText(settings.ReadString(Personal, QStringLiteral("DefaultServer"), defaultServer));
+    SetupDlg->tChannel->setText(settings.ReadString(Personal, QStringLiteral("DefaultChannel"), QStringLiteral("#chat")));
+
+    // A settings file that cannot be written would fail here at every
+    // activation, and closing the error box activates the window again: the
+    // failure is raised once, after the rest of the activation has run.
+    std::optional<Exception> seedingFailure;
+    if (settings.ReadString(Server, QStringLiteral("1"), QStringLiteral("NOTHING")) == QStringLiteral("NOTHING")) {
+        try {
+            for (int entry = 1; entry <= 12; ++entry)
+                settings.WriteString(Server, QString::number(entry), QString::fromLatin1(defaultServers[entry - 1]));
+        } catch (const Exception& error) {
+            seedingFailure = error;
+        }
+    }
+
+    if (!FormInitialised) {
+        CurrentNick = ShortString::fromQString(SetupDlg->tNickName->text());
+        PNickName->setText(CurrentNick.toQString());
+        ListingChannels = false;
+        ConnectDlg->RealNameEdit->setText(SetupDlg->tRealName->text());
+        ConnectDlg->NickNameEdit->setText(SetupDlg->tNickName->text());
+        SelChanList->setEditText(SetupDlg->tChannel->text());
+
+        // Adding to an empty combo box selects its first entry; no entry is
+        // selected here and the texts stay as set.
+        QComboBox* servers = ConnectDlg->HostNameEdit;
+        servers->clear();
+        for (const QString& line : settings.ReadSectionValues(Server))
+            servers->addItem(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+        servers->setCurrentIndex(-1);
+        servers->setEditText(SetupDlg->tServerName->text());
+
+        const QString face = FaceCB->currentText();
+        for (const char* entry : faces)
+            FaceCB->addItem(QString::fromLatin1(entry));
+        FaceCB->setCurrentIndex(-1);
+        FaceCB->setEditText(face);
+
+        FormInitialised = true;
+        ConnectDlg->show();
+    }
+
+    DesignWidth = to16(width());
+    DesignHeight = to16(height());
+    if (TApplication* application = TApplication::Instance())
+        application->SetHintPause(5000);
+    const qsizetype recorded = std::min<qsizetype>(components.size(), qsizetype(DesignLefts.size()));
+    for (qsizetype k = 0; k < recorded; ++k) {
+        const QWidget* widget = qobject_cast<QWidget*>(components[k]);
+        const QRect place = widget ? widget->geometry() : QRect();
+        DesignWidths[k] = to16(place.width());
+        DesignHeights[k] = to16(place.height());
+        DesignTops[k] = to16(place.top());
+        DesignLefts[k] = to16(place.left());
+    }
+
+    if (seedingFailure && !settingsFailureShown) {
+        settingsFailureShown = true;
+        throw *seedingFailure;
+    }
+}
+
+void TIRCForm::FormResize(QObject*)
+{
+    if (width() < widthFloor)
+        resize(widthFloor, height()); // raises a further resize
+    // Before the first activation there is no reference to scale from.
+    if (DesignWidth <= 0 || DesignHeight <= 0)
+        return;
+    const int windowWidth = width();
+    const int windowHeight = height();
+    const qsizetype recorded = std::min<qsizetype>(components.size(), qsizetype(DesignLefts.size()));
+    for (qsizetype k = 0; k < recorded; ++k) {
+        QWidget* control = asControl(components[k]);
+        if (!control)
+            continue;
+        control->setGeometry(scaled(DesignLefts[k], windowWidth, DesignWidth),
+                             scaled(DesignTops[k], windowHeight, DesignHeight),
+                             scaled(DesignWidths[k], windowWidth, DesignWidth),
+                             scaled(DesignHeights[k], windowHeight, DesignHeight));
+    }
+}
+
+void TIRCForm::Preference1Click(QObject*)
+{
+    SetupDlg->show();
+    SetupDlg->raise();
+    SetupDlg->activateWindow();
+}

@@ -19,6 +19,73 @@ public:
 
 public slots:
     // --- form, settings and resizing (app/Irc.cpp) ---
+    // Every activation: the personal settings into the preference dialog,
+    // the server list seeded on first use, the resizing reference recorded;
+    // the first one also fills the connect dialog and opens it.
+    void FormActivate(QObject* Sender = nullptr);
+    // Keeps the width at 640 or more and scales every control in
+    // proportion to the window, from the reference of the last activation.
+    void FormResize(QObject* Sender = nullptr);
+    // Setting > Preference: shows the preference dialog (not modal).
+    void Preference1Click(QObject* Sender = nullptr);
+
+    // Handlers of the chat input (irc/ChatInput.cpp).
+    void Edit2KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void SendButtonClick(QObject* Sender = nullptr);
+    void AddFaceButtonClick(QObject* Sender = nullptr);
+    void Button1Click(QObject* Sender = nullptr);
+    // Handlers of the channel actions (irc/ChannelActions.cpp).
+    void JoinButtonClick(QObject* Sender = nullptr);
+    void TopicKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void TopicClick(QObject* Sender = nullptr);
+    void LeaveButtonClick(QObject* Sender = nullptr);
+    void Topic1Click(QObject* Sender = nullptr);
+    void ListBox1Click(QObject* Sender = nullptr);
+    void ListBox1DblClick(QObject* Sender = nullptr);
+    // Handlers of the channel browser (irc/ChannelBrowser.cpp).
+    void ListGroupButtonClick(QObject* Sender = nullptr);
+    void SelChanListChange(QObject* Sender = nullptr);
+    void SelChanListKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void Outline1DblClick(QObject* Sender = nullptr);
+    // Handlers of the query, operator and dialog menu commands (irc/MenuCommands.cpp).
+    void VERSION1Click(QObject* Sender = nullptr);
+    void STATS1Click(QObject* Sender = nullptr);
+    void LINKS1Click(QObject* Sender = nullptr);
+    void TIME1Click(QObject* Sender = nullptr);
+    void DESCRIPTION1Click(QObject* Sender = nullptr);
+    void Administrator1Click(QObject* Sender = nullptr);
+    void BeOperator1Click(QObject* Sender = nullptr);
+    void SUMMON1Click(QObject* Sender = nullptr);
+    void Invite1Click(QObject* Sender = nullptr);
+    void Kick1Click(QObject* Sender = nullptr);
+    void Whois1Click(QObject* Sender = nullptr);
+    void Whowas1Click(QObject* Sender = nullptr);
+    void ChangeNickname1Click(QObject* Sender = nullptr);
+    void Channel1Click(QObject* Sender = nullptr);
+    void User1Click(QObject* Sender = nullptr);
+    void Debug1Click(QObject* Sender = nullptr);
+
+public:
+    // The window's non-visual components, created with it; their events
+    // are bound to the handlers named after them.
+    class TClientSocket* ClientSocket1 = nullptr;
+    class TTimer* Timer1 = nullptr;
+    class TBalloonHint* BalloonHint1 = nullptr;
+
+    // The window's component list: its controls in form order (through
+    // the notebook pages, the group box and the panel), the menu bar, its
+    // menus and entries, then the socket, the timer and the balloon hint.
+    // The resizing reference is indexed by position in this list.
+    const QList<QObject*>& Components() const { return components; }
+    // Binds the form's controls and components to their handlers.
+    class TBinder* Binder = nullptr;
+
+private:
+    void collectComponents();
+    QList<QObject*> components;
+    bool settingsFailureShown = false;
+
+public slots:
 
     // --- display routing (irc/Display.cpp) ---
 

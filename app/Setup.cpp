@@ -1,8 +1,41 @@
 #include "Setup.h"
 
+#include "dialogs/DialogFrame.h"
+#include "platform/TypingLimit.h"
+
+#include <QStandardPaths>
+
 TSetupDlg* SetupDlg = nullptr;
+
+TIniFile SettingsFile()
+{
+    // Named here rather than taken from the application's name, so the
+    // program, its tests and its tools all share the one folder.
+    return TIniFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                    + QStringLiteral("/chatova/CHATOVA.INI"));
+}
 
 TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Preference"));
+    setupUi(this);
+    ApplyTypingLimits(this);
+    SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
+    // This dialog keeps its own place instead of the centre of the screen.
+    move(208, 160);
+}
+
+void TSetupDlg::OKBtnClick(QObject*)
+{
+    TIniFile settings = SettingsFile();
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), tRealName->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), tNickName->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName2"), tNickName2->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultServer"), tServerName->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultChannel"), tChannel->text());
+    hide();
+}
+
+void TSetupDlg::CancelBtnClick(QObject*)
+{
+    hide();
 }

@@ -1,0 +1,104 @@
+// Writes a picture of each of the program's forms into a folder: the main
+// window on both of its pages, each of its menus, and every dialog. Run it
+// through tools/screenshots, which gives it a display and a fresh settings
+// folder.
+#include "app/ConnectionState.h"
+#include "app/Forms.h"
+#include "app/Irc.h"
+#include "app/Setup.h"
+#include "dialogs/Chanmode.h"
+#include "dialogs/Debug.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Ircconn.h"
+#include "dialogs/Server.h"
+#include "dialogs/Usermode.h"
+#include "dialogs/Whois.h"
+#include "net/Sockets.h"
+#include "platform/Application.h"
+#include "widgets/Balloon.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Lets pending events (showing, painting, the clock's first tick) run.
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget* form, const QDir& folder, const QString& name)
+{
+    const QString file = folder.filePath(name + QStringLiteral(".png"));
+    if (form->grab().save(file))
+        return true;
+    std::fprintf(stderr, "chatova_screenshots: cannot write %s\n", qPrintable(file));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: chatova_screenshots DIR\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "chatova_screenshots: cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    SocketsModuleStart();
+    BalloonModuleStart();
+    application.SetTitle(QStringLiteral("Chatova 1.0"));
+    CreateForms();
+
+    // The first activation fills the forms from the settings, as at a real start.
+    IRCForm->show();
+    IRCForm->activateWindow();
+    for (QDeadlineTimer deadline(5000); !FormInitialised && !deadline.hasExpired();)
+        settle(20);
+    if (!FormInitialised)
+        IRCForm->FormActivate();
+    settle(300);
+
+    bool ok = true;
+    IRCForm->TabbedNotebook1->setCurrentIndex(0);
+    settle(100);
+    ok &= save(IRCForm, folder, QStringLiteral("main-channels"));
+    IRCForm->TabbedNotebook1->setCurrentIndex(1);
+    settle(100);
+    ok &= save(IRCForm, folder, QStringLiteral("main-chat"));
+
+    for (QMenu* menu : IRCForm->MainMenu1->findChildren<QMenu*>()) {
+        menu->popup(IRCForm->mapToGlobal(QPoint(20, 20)));
+        settle(100);
+        ok &= save(menu, folder, QStringLiteral("menu-") + menu->objectName());
+        menu->hide();
+    }
+
+    const std::pair<QWidget*, const char*> dialogs[] = {
+        {ConnectDlg, "connect"},       {WhoisBox, "whois"},  {ServerBox, "server"},
+        {UserModeBox, "user-mode"},    {ChannelModeBox, "channel-mode"},
+        {DebugBox, "debug"},           {CommonDlg, "status"}, {SetupDlg, "preference"},
+    };
+    for (auto [dialog, name] : dialogs) {
+        dialog->show();
+        settle(150);
+        ok &= save(dialog, folder, QString::fromLatin1(name));
+        dialog->hide();
+    }
+
+    DestroyForms();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,478 @@
+#include "FormFixture.h"
+
+#include "dialogs/Ircconn.h"
+#include "net/Sockets.h"
+#include "platform/Binder.h"
+#include "platform/Timer.h"
+#include "widgets/Balloon.h"
+#include "widgets/BigText.h"
+#include "widgets/Ledgadgt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMetaMethod>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <climits>
+
+namespace {
+
+using LayoutTest = FormTest;
+
+struct Control {
+    const char* name;
+    const char* parent;
+    const char* kind;
+    QRect place;
+    const char* caption;
+    const char* hint;
+};
+
+// The two pages as the user sees them.
+const Control controls[] = {
+    {"Outline1", "ChannelsPage", "QTreeWidget", {12, 8, 601, 297}, "", "Channel List"},
+    {"GroupBox1", "ChannelsPage", "QGroupBox", {12, 308, 605, 49}, "", ""},
+    {"AllRB", "GroupBox1", "QRadioButton", {12, 20, 37, 17}, "&All", "Show All Channels"},
+    {"SelectRB", "GroupBox1", "QRadioButton", {48, 20, 69, 17}, "&Selected", "Show the selected channel(s)"},
+    {"SelChanList", "GroupBox1", "QComboBox", {124, 16, 173, 24}, "", "Type channel name here"},
+    {"Label2", "GroupBox1", "QLabel", {304, 20, 61, 16}, "Min. users", ""},
+    {"SpinEdit1", "GroupBox1", "QSpinBox", {372, 15, 45, 26}, "", "Fix the lowest no of users channel here"},
+    {"ckWNames", "GroupBox1", "QCheckBox", {428, 20, 65, 17}, "&Names", "Also get the users names"},
+    {"ListGroupButton", "GroupBox1", "QPushButton", {496, 12, 97, 33}, "&List Channels",
+     "Click to retrieve the channels"},
+    {"Panel1", "ChannelsPage", "QFrame", {12, 360, 605, 37}, "", ""},
+    {"Label3", "Panel1", "QLabel", {12, 8, 72, 16}, "Nick Name :", ""},
+    {"PNickName", "Panel1", "QLabel", {88, 4, 97, 25}, "", "Your nick name in used"},
+    {"Label5", "Panel1", "QLabel", {204, 8, 55, 16}, "Channel :", ""},
+    {"PChannel", "Panel1", "QLabel", {264, 4, 229, 25}, "", "Channel you are joined"},
+    {"LEDClock1", "Panel1", "TLEDClock", {504, 4, 85, 30}, "", "Current Local Time"},
+    {"BigText2", "ChatPage", "TBigText", {0, 4, 621, 61}, "", "System Messages"},
+    {"ListBox1", "ChatPage", "QListWidget", {0, 64, 105, 225}, "",
+     "Users in the joined channel, double click to show his/her information"},
+    {"BigText1", "ChatPage", "TBigText", {104, 64, 517, 225}, "", "Dialog Messages"},
+    {"Label1", "ChatPage", "QLabel", {8, 300, 47, 16}, "Channel", ""},
+    {"Topic", "ChatPage", "QComboBox", {64, 296, 149, 24}, "", "Channel Name"},
+    {"JoinButton", "ChatPage", "QPushButton", {228, 296, 49, 25}, "&Join", "Click to join the specified channel"},
+    {"LeaveButton", "ChatPage", "QPushButton", {292, 296, 57, 25}, "&Leave", "Leave the joined channel"},
+    {"TopicLine", "ChatPage", "QLineEdit", {360, 296, 257, 24}, "", "Topic of this channel (if it has)"},
+    {"Bevel1", "ChatPage", "QFrame", {8, 328, 185, 29}, "", ""},
+    {"ServerName", "ChatPage", "QLabel", {12, 332, 177, 21}, "Not Connected", "Connected IRC Server"},
+    {"Label4", "ChatPage", "QLabel", {200, 332, 14, 16}, "To", ""},
+    {"UserName", "ChatPage", "QLineEdit", {220, 328, 113, 24}, "", "Set private message to this person"},
+    {"Button1", "ChatPage", "QPushButton", {336, 328, 37, 25}, "A&LL", "Send message to all people in this channel"},
+    {"FaceCB", "ChatPage", "QComboBox", {392, 332, 57, 20}, ":)", "Ending face"},
+    {"AddFaceButton", "ChatPage", "QPushButton", {456, 328, 73, 25}, "Add &Face",
+     "Click to add the specified face and send the message"},
+    {"SendButton", "ChatPage", "QPushButton", {536, 328, 81, 25}, "S&end", "Send the message without adding the face"},
+    {"SayRB", "ChatPage", "QRadioButton", {8, 372, 49, 17}, "&Say", "Select this one to say something"},
+    {"NoticeRB", "ChatPage", "QRadioButton", {52, 372, 61, 17}, "&Notice", "Select this to make notice"},
+    {"ActionRB", "ChatPage", "QRadioButton", {108, 372, 57, 17}, "&Action", "Select here to show your action"},
+    {"Edit2", "ChatPage", "QLineEdit", {168, 364, 453, 29}, "", "Type your message here !"},
+};
+
+QString captionOf(const QWidget* control)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndHint)
+{
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* control = IRCForm->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(c.kind)) << control->metaObject()->className();
+        ASSERT_NE(control->parentWidget(), nullptr);
+        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(control->geometry(), c.place);
+        EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
+        EXPECT_EQ(control->toolTip(), QString::fromUtf8(c.hint));
+    }
+}
+
+TEST_F(LayoutTest, TheWindowAndItsNotebook)
+{
+    EXPECT_EQ(IRCForm->windowTitle(), QStringLiteral("Chatova 1.0"));
+    EXPECT_EQ(IRCForm->size(), QSize(640, 480));
+    EXPECT_EQ(IRCForm->toolTip(), QStringLiteral("Chatova 1.0 — Internet Relay Chat for one user"));
+    EXPECT_FALSE(IRCForm->windowIcon().isNull());
+    EXPECT_EQ(IRCForm->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(IRCForm->font().pointSize(), 10);
+
+    QTabWidget* notebook = IRCForm->TabbedNotebook1;
+    EXPECT_EQ(notebook->geometry(), QRect(0, 0, 632, 433));
+    ASSERT_EQ(notebook->count(), 2);
+    EXPECT_EQ(notebook->tabText(0), QStringLiteral("Channels"));
+    EXPECT_EQ(notebook->tabText(1), QStringLiteral("Chat"));
+    EXPECT_EQ(notebook->currentIndex(), 0);
+    EXPECT_EQ(notebook->tabBar()->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(notebook->tabBar()->font().pointSize(), 8);
+}
+
+TEST_F(LayoutTest, ControlSettings)
+{
+    EXPECT_TRUE(IRCForm->SelectRB->isChecked());
+    EXPECT_FALSE(IRCForm->AllRB->isChecked());
+    EXPECT_TRUE(IRCForm->SayRB->isChecked());
+    EXPECT_FALSE(IRCForm->NoticeRB->isChecked() || IRCForm->ActionRB->isChecked());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_FALSE(IRCForm->TopicLine->isEnabled());
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_EQ(IRCForm->SpinEdit1->value(), 3);
+    EXPECT_EQ(IRCForm->SpinEdit1->minimum(), INT_MIN);
+    EXPECT_EQ(IRCForm->SpinEdit1->maximum(), INT_MAX);
+    EXPECT_TRUE(IRCForm->ListBox1->isSortingEnabled());
+    for (QComboBox* combo : {IRCForm->SelChanList, IRCForm->Topic, IRCForm->FaceCB}) {
+        EXPECT_TRUE(combo->isEditable()) << combo->objectName().toStdString();
+        // Enter belongs to the handlers, not to the combo box's own list.
+        EXPECT_EQ(combo->insertPolicy(), QComboBox::NoInsert) << combo->objectName().toStdString();
+    }
+    EXPECT_TRUE(IRCForm->Outline1->isHeaderHidden());
+
+    // Fonts and colours of the table.
+    for (QWidget* pane : {static_cast<QWidget*>(IRCForm->BigText1), static_cast<QWidget*>(IRCForm->BigText2)}) {
+        EXPECT_EQ(pane->font().family(), QStringLiteral("Courier"));
+        EXPECT_EQ(pane->font().pixelSize(), 13);
+    }
+    EXPECT_EQ(IRCForm->BigText1->ScrollBars(), TBigText::ssBoth);
+    EXPECT_EQ(IRCForm->BigText2->ScrollBars(), TBigText::ssBoth);
+    EXPECT_EQ(IRCForm->FaceCB->font().family(), QStringLiteral("Courier"));
+    for (QLabel* panel : {IRCForm->PNickName, IRCForm->PChannel}) {
+        panel->ensurePolished();
+        EXPECT_TRUE(panel->font().italic());
+        EXPECT_FALSE(panel->font().bold());
+        EXPECT_EQ(panel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        EXPECT_EQ(panel->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+    IRCForm->ServerName->ensurePolished();
+    EXPECT_TRUE(IRCForm->ServerName->font().bold() && IRCForm->ServerName->font().italic());
+    EXPECT_EQ(IRCForm->ServerName->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+TEST_F(LayoutTest, ComponentsWithoutAPlace)
+{
+    ASSERT_NE(IRCForm->Timer1, nullptr);
+    EXPECT_EQ(IRCForm->Timer1->Interval(), 0);
+    EXPECT_FALSE(IRCForm->Timer1->IsRunning());
+    ASSERT_NE(IRCForm->ClientSocket1, nullptr);
+    ASSERT_NE(IRCForm->BalloonHint1, nullptr);
+    EXPECT_TRUE(IRCForm->BalloonHint1->Active());
+    EXPECT_EQ(IRCForm->BalloonHint1->MaxWidth(), -4);
+    EXPECT_EQ(IRCForm->BalloonHint1->Position(), bpAboveRight);
+    EXPECT_EQ(IRCForm->BalloonHint1->ShadowDepth(), 8);
+    EXPECT_EQ(IRCForm->BalloonHint1->Shape(), bsRoundRect);
+
+    TLEDClock* clock = IRCForm->LEDClock1;
+    EXPECT_EQ(clock->BackColor(), clBtnFace);
+    EXPECT_EQ(clock->UnlitColor(), clBtnFace);
+    EXPECT_EQ(clock->LitColor(), clBlack);
+    EXPECT_EQ(clock->SegmentSize(), 2);
+    EXPECT_EQ(clock->Interval(), 60000);
+    EXPECT_FALSE(clock->ShowSeconds());
+}
+
+TEST_F(LayoutTest, TheComponentListHoldsAllSixtySixInFormOrder)
+{
+    const QList<QObject*>& components = IRCForm->Components();
+    QStringList names;
+    for (const QObject* component : components)
+        names.append(component->objectName());
+    QStringList expected{"TabbedNotebook1"};
+    for (const Control& c : controls)
+        expected.append(QString::fromLatin1(c.name));
+    expected += QStringList{"MainMenu1",       "IRCServer1",  "Connect1",       "Disconnect1",    "Information1",
+                            "VERSION1",        "STATS1",      "LINKS1",         "TIME1",          "DESCRIPTION1",
+                            "Administrator1",  "Debug1",      "Exit1",          "Setting1",       "Channel1",
+                            "User1",           "Topic1",      "ChangeNickname1", "Preference1",   "Admin1",
+                            "BeOperator1",     "SUMMON1",     "Invite1",        "Kick1",          "Query1",
+                            "Whois1",          "Whowas1",     "ClientSocket1",  "Timer1",         "BalloonHint1"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(components.size(), 66);
+}
+
+// Focus order within each parent, as the user tabs through the pages.
+TEST_F(LayoutTest, TabOrder)
+{
+    const std::vector<const char*> orders[] = {
+        {"AllRB", "SelectRB", "SpinEdit1", "ListGroupButton", "ckWNames", "SelChanList", "Outline1"},
+        {"Edit2", "JoinButton", "LeaveButton", "ListBox1", "UserName", "TopicLine", "Topic", "Button1", "SayRB",
+         "NoticeRB", "ActionRB", "FaceCB", "AddFaceButton", "SendButton"},
+    };
+    for (const auto& order : orders) {
+        QWidget* first = IRCForm->findChild<QWidget*>(QString::fromLatin1(order.front()));
+        ASSERT_NE(first, nullptr);
+        QWidget* at = first;
+        for (size_t i = 1; i < order.size(); ++i) {
+            QWidget* wanted = IRCForm->findChild<QWidget*>(QString::fromLatin1(order[i]));
+            ASSERT_NE(wanted, nullptr) << order[i];
+            // Skip the widgets Qt puts inside controls (a combo box's edit...).
+            int steps = 0;
+            do {
+                at = at->nextInFocusChain();
+            } while (at != wanted && at != first && ++steps < 1000);
+            ASSERT_EQ(at, wanted) << order[i] << " does not follow " << order[i - 1];
+        }
+    }
+}
+
+struct Entry {
+    int depth;
+    const char* name;
+    const char* caption;
+    bool enabled = true;
+    bool visible = true;
+};
+
+TEST_F(LayoutTest, MenuTree)
+{
+    const Entry tree[] = {
+        {0, "IRCServer1", "&IRC Server"},
+        {1, "Connect1", "&Connect"},
+        {1, "Disconnect1", "&Disconnect", false},
+        {1, "Information1", "&Information"},
+        {2, "VERSION1", "&Version"},
+        {2, "STATS1", "&Stats"},
+        {2, "LINKS1", "&Links"},
+        {2, "TIME1", "&Time"},
+        {2, "DESCRIPTION1", "&Description"},
+        {2, "Administrator1", "&Adminstrator"},
+        {1, "Debug1", "&Debug", false, false},
+        {1, "Exit1", "E&xit"},
+        {0, "Setting1", "Se&tting"},
+        {1, "Channel1", "&Channel Mode"},
+        {1, "User1", "&User Mode"},
+        {1, "Topic1", "&Topic"},
+        {1, "ChangeNickname1", "Change &Nickname"},
+        {1, "Preference1", "&Preference"},
+        {0, "Admin1", "A&dmin"},
+        {1, "BeOperator1", "Be &Operator"},
+        {1, "SUMMON1", "&Summon"},
+        {1, "Invite1", "&Invite"},
+        {1, "Kick1", "&Kick"},
+        {0, "Query1", "&Query"},
+        {1, "Whois1", "&Whois"},
+        {1, "Whowas1", "W&howas"},
+    };
+    struct Found {
+        int depth;
+        QString name;
+        bool enabled;
+        bool visible;
+    };
+    std::vector<Found> found;
+    std::function<void(QWidget*, int)> walk = [&](QWidget* menu, int depth) {
+        for (QAction* action : menu->actions()) {
+            QMenu* submenu = QMenu::menuInAction(action);
+            found.push_back({depth, submenu ? submenu->objectName() : action->objectName(), action->isEnabled(),
+                             action->isVisible()});
+            if (submenu)
+                walk(submenu, depth + 1);
+        }
+    };
+    walk(IRCForm->MainMenu1, 0);
+    ASSERT_EQ(found.size(), std::size(tree));
+    for (size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(tree[i].name);
+        EXPECT_EQ(found[i].depth, tree[i].depth);
+        EXPECT_EQ(found[i].name, QString::fromLatin1(tree[i].name));
+        EXPECT_EQ(found[i].enabled, tree[i].enabled);
+        EXPECT_EQ(found[i].visible, tree[i].visible);
+        QObject* object = IRCForm->findChild<QObject*>(QString::fromLatin1(tree[i].name));
+        ASSERT_NE(object, nullptr);
+        const QString caption = qobject_cast<QMenu*>(object) ? static_cast<QMenu*>(object)->title()
+                                                             : static_cast<QAction*>(object)->text();
+        EXPECT_EQ(caption, QString::fromLatin1(tree[i].caption));
+    }
+}
+
+// One binding of a control to a handler, as the form file states it.
+struct Binding {
+    QString sender;
+    QString signal;
+    QString handler;
+    friend bool operator==(const Binding&, const Binding&) = default;
+};
+
+void PrintTo(const Binding& b, std::ostream* out)
+{
+    *out << b.sender.toStdString() << '.' << b.signal.toStdString() << " -> " << b.handler.toStdString();
+}
+
+std::vector<Binding> connectionsIn(const char* formFile)
+{
+    QFile file(QString::fromUtf8(formFile));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << formFile;
+    QXmlStreamReader xml(&file);
+    std::vector<Binding> bindings;
+    Binding current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("sender"))
+            current.sender = xml.readElementText();
+        else if (xml.name() == QLatin1String("signal"))
+            current.signal = xml.readElementText();
+        else if (xml.name() == QLatin1String("slot")) {
+            current.handler = xml.readElementText();
+            bindings.push_back(current);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return bindings;
+}
+
+TEST_F(LayoutTest, MenusAndButtonsAreBoundToTheirHandlers)
+{
+    const std::pair<const char*, const char*> clicks[] = {
+        {"Connect1", "Connect1Click"},
+        {"Disconnect1", "Disconnect1Click"},
+        {"VERSION1", "VERSION1Click"},
+        {"STATS1", "STATS1Click"},
+        {"LINKS1", "LINKS1Click"},
+        {"TIME1", "TIME1Click"},
+        {"DESCRIPTION1", "DESCRIPTION1Click"},
+        {"Administrator1", "Administrator1Click"},
+        {"Debug1", "Debug1Click"},
+        {"Exit1", "Exit1Click"},
+        {"Channel1", "Channel1Click"},
+        {"User1", "User1Click"},
+        {"Topic1", "Topic1Click"},
+        {"ChangeNickname1", "ChangeNickname1Click"},
+        {"Preference1", "Preference1Click"},
+        {"BeOperator1", "BeOperator1Click"},
+        {"SUMMON1", "SUMMON1Click"},
+        {"Invite1", "Invite1Click"},
+        {"Kick1", "Kick1Click"},
+        {"Whois1", "Whois1Click"},
+        {"Whowas1", "Whowas1Click"},
+    };
+    std::vector<Binding> expected;
+    for (auto [sender, handler] : clicks)
+        expected.push_back({sender, "triggered()", QString::fromLatin1(handler) + "()"});
+    for (const char* button : {"ListGroupButton", "JoinButton", "LeaveButton", "Button1", "AddFaceButton", "SendButton"})
+        expected.push_back({button, "clicked()", QString::fromLatin1(button) + "Click()"});
+    expected.push_back({"SelChanList", "editTextChanged(QString)", "SelChanListChange()"});
+    expected.push_back({"Topic", "activated(int)", "TopicClick()"});
+    expected.push_back({"ListBox1", "itemClicked(QListWidgetItem*)", "ListBox1Click()"});
+    EXPECT_EQ(connectionsIn(CHATOVA_IRC_UI), expected);
+
+    // The events Qt has no signal for, named on the controls for the binder.
+    const std::vector<Binding> events = {
+        {"TIRCForm", "OnActivate", "FormActivate"},     {"TIRCForm", "OnResize", "FormResize"},
+        {"Outline1", "OnDblClick", "Outline1DblClick"}, {"SelChanList", "OnKeyDown", "SelChanListKeyDown"},
+        {"ListBox1", "OnDblClick", "ListBox1DblClick"}, {"Topic", "OnKeyDown", "TopicKeyDown"},
+        {"Edit2", "OnKeyDown", "Edit2KeyDown"},
+    };
+    std::vector<Binding> found;
+    QList<QObject*> objects{IRCForm};
+    objects += IRCForm->findChildren<QObject*>();
+    for (const QObject* object : objects)
+        for (const char* event : {"OnActivate", "OnResize", "OnDblClick", "OnKeyDown"})
+            if (const QString handler = object->property(event).toString(); !handler.isEmpty())
+                found.push_back({object->objectName(), event, handler});
+    auto byName = [](const Binding& a, const Binding& b) { return a.sender + a.signal < b.sender + b.signal; };
+    std::vector<Binding> expectedEvents = events;
+    std::sort(found.begin(), found.end(), byName);
+    std::sort(expectedEvents.begin(), expectedEvents.end(), byName);
+    EXPECT_EQ(found, expectedEvents);
+}
+
+// Every binding of the forms this shell owns resolves to a handler that
+// exists, with a signal that exists: a missing or misspelt name fails here.
+TEST_F(LayoutTest, EveryBindingResolves)
+{
+    const std::pair<QWidget*, const char*> forms[] = {{IRCForm, CHATOVA_IRC_UI}, {SetupDlg, CHATOVA_SETUP_UI}};
+    QStringList unresolved;
+    for (auto [form, file] : forms) {
+        for (const Binding& b : connectionsIn(file)) {
+            QObject* sender = b.sender == form->objectName() ? form : form->findChild<QObject*>(b.sender);
+            const QByteArray signal = QMetaObject::normalizedSignature(b.signal.toLatin1().constData());
+            const QByteArray handler = QMetaObject::normalizedSignature(b.handler.toLatin1().constData());
+            if (!sender)
+                unresolved.append(b.sender + QStringLiteral(" (no such control)"));
+            else if (sender->metaObject()->indexOfSignal(signal.constData()) < 0)
+                unresolved.append(b.sender + '.' + b.signal + QStringLiteral(" (no such signal)"));
+            else if (form->metaObject()->indexOfSlot(handler.constData()) < 0)
+                unresolved.append(b.sender + QStringLiteral(" -> ") + b.handler + QStringLiteral(" (no such handler)"));
+        }
+    }
+    unresolved += IRCForm->Binder->Unresolved();
+    EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QStringLiteral("\n")).toStdString();
+}
+
+TEST_F(LayoutTest, ActivatingTheWindowRunsFormActivate)
+{
+    IRCForm->show();
+    QApplication::setActiveWindow(IRCForm);
+    QTRY_VERIFY(FormInitialised);
+    EXPECT_TRUE(ConnectDlg->isVisible());
+}
+
+TEST_F(LayoutTest, PreferenceShowsTheDialogWithoutBlocking)
+{
+    IRCForm->FormActivate();
+    ASSERT_FALSE(SetupDlg->isVisible());
+    IRCForm->Preference1->trigger(); // returns at once: the dialog is not modal
+    EXPECT_TRUE(SetupDlg->isVisible());
+    EXPECT_FALSE(SetupDlg->isModal());
+}
+
+TEST_F(LayoutTest, PreferenceDialog)
+{
+    EXPECT_EQ(SetupDlg->windowTitle(), QStringLiteral("Preference"));
+    EXPECT_EQ(SetupDlg->size(), QSize(427, 273));
+    EXPECT_EQ(SetupDlg->pos(), QPoint(208, 160));
+    EXPECT_TRUE(SetupDlg->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(SetupDlg->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(SetupDlg->font().family(), QStringLiteral("System"));
+    EXPECT_EQ(SetupDlg->font().pointSize(), 10);
+    EXPECT_EQ(SetupDlg->TabbedNotebook1->geometry(), QRect(0, 0, 427, 273));
+    ASSERT_EQ(SetupDlg->TabbedNotebook1->count(), 1);
+    EXPECT_EQ(SetupDlg->TabbedNotebook1->tabText(0), QStringLiteral("Personal"));
+
+    const Control fields[] = {
+        {"Label1", "PersonalPage", "QLabel", {8, 28, 72, 16}, "Real Name", ""},
+        {"tRealName", "PersonalPage", "QLineEdit", {116, 28, 265, 24}, "", ""},
+        {"Label2", "PersonalPage", "QLabel", {8, 64, 70, 16}, "Nick Name", ""},
+        {"tNickName", "PersonalPage", "QLineEdit", {116, 64, 121, 24}, "", ""},
+        {"Label3", "PersonalPage", "QLabel", {8, 100, 82, 16}, "Nick Name 2", ""},
+        {"tNickName2", "PersonalPage", "QLineEdit", {116, 100, 121, 24}, "", ""},
+        {"Label4", "PersonalPage", "QLabel", {8, 136, 93, 16}, "Default Server", ""},
+        {"tServerName", "PersonalPage", "QLineEdit", {116, 136, 265, 24}, "", ""},
+        {"Label5", "PersonalPage", "QLabel", {8, 172, 103, 16}, "Default Channel", ""},
+        {"tChannel", "PersonalPage", "QLineEdit", {116, 172, 265, 24}, "", ""},
+        {"OKBtn", "TSetupDlg", "QPushButton", {108, 230, 77, 27}, "OK", ""},
+        {"CancelBtn", "TSetupDlg", "QPushButton", {228, 230, 77, 27}, "Cancel", ""},
+    };
+    for (const Control& c : fields) {
+        SCOPED_TRACE(c.name);
+        auto* control = SetupDlg->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->inherits(c.kind));
+        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(control->geometry(), c.place);
+        EXPECT_EQ(captionOf(control), QString::fromLatin1(c.caption));
+    }
+    SetupDlg->show();
+    for (QPushButton* button : {SetupDlg->OKBtn, SetupDlg->CancelBtn}) {
+        EXPECT_EQ(button->font().family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_EQ(button->font().pointSize(), 8);
+        EXPECT_TRUE(button->font().bold());
+        // The buttons lie over the notebook's lower edge and must stay in front of it.
+        QWidget* atCentre = SetupDlg->childAt(button->geometry().center());
+        EXPECT_TRUE(atCentre == button || button->isAncestorOf(atCentre));
+    }
+    EXPECT_TRUE(SetupDlg->OKBtn->isDefault());
+}
+
+} // namespace

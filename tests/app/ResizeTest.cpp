@@ -1,0 +1,120 @@
+#include "FormFixture.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+using ResizeTest = FormTest;
+
+struct Place {
+    QWidget* control;
+    QRect before;
+};
+
+// Every control of the component list with its place now.
+std::vector<Place> controlPlaces()
+{
+    std::vector<Place> places;
+    for (QObject* component : IRCForm->Components())
+        if (auto* widget = qobject_cast<QWidget*>(component);
+            widget && !qobject_cast<QMenuBar*>(widget) && !qobject_cast<QMenu*>(widget))
+            places.push_back({widget, widget->geometry()});
+    return places;
+}
+
+// The window is not shown here, so its size changes at once and no
+// activation comes between the steps; the handlers run as the events would
+// run them.
+void resizeTo(int width, int height)
+{
+    IRCForm->resize(width, height);
+    IRCForm->FormResize();
+}
+
+TEST_F(ResizeTest, TwiceTheWidthDoublesEveryLeftAndWidth)
+{
+    IRCForm->FormActivate();
+    const std::vector<Place> places = controlPlaces();
+    ASSERT_EQ(places.size(), 36u);
+    const QFont font = IRCForm->Edit2->font();
+
+    resizeTo(1280, 480);
+    for (const Place& p : places) {
+        const QRect doubled(p.before.x() * 2, p.before.y(), p.before.width() * 2, p.before.height());
+        EXPECT_EQ(p.control->geometry(), doubled) << p.control->objectName().toStdString();
+    }
+    EXPECT_EQ(IRCForm->Edit2->geometry(), QRect(336, 364, 906, 29));
+    EXPECT_EQ(IRCForm->Edit2->font(), font) << "fonts are not scaled";
+}
+
+TEST_F(ResizeTest, NarrowerThan640SnapsBackTo640)
+{
+    IRCForm->FormActivate();
+    const std::vector<Place> places = controlPlaces();
+    resizeTo(500, 480);
+    EXPECT_EQ(IRCForm->width(), 640);
+    for (const Place& p : places)
+        EXPECT_EQ(p.control->geometry(), p.before) << p.control->objectName().toStdString();
+}
+
+TEST_F(ResizeTest, ShrinkingTheHeightScalesTopsAndHeightsWithoutALowerLimit)
+{
+    IRCForm->FormActivate();
+    struct Case {
+        int height;
+        const char* control;
+        QRect place; // truncated toward zero
+    };
+    const Case cases[] = {
+        {357, "Edit2", {168, 270, 453, 21}},          // 364 × 357 ÷ 480 = 270.7; 29 × 357 ÷ 480 = 21.6
+        {357, "Outline1", {12, 5, 601, 220}},         // 5.95; 220.9
+        {357, "TabbedNotebook1", {0, 0, 632, 322}},   // 322.04
+        {357, "SpinEdit1", {372, 11, 45, 19}},        // 11.2; 19.3
+        {48, "Edit2", {168, 36, 453, 2}},             // 36.4; 2.9
+        {48, "Outline1", {12, 0, 601, 29}},           // 0.8; 29.7
+        {48, "ServerName", {12, 33, 177, 2}},         // 33.2; 2.1
+    };
+    for (const Case& c : cases) {
+        resizeTo(640, c.height);
+        ASSERT_EQ(IRCForm->height(), c.height);
+        EXPECT_EQ(IRCForm->findChild<QWidget*>(QString::fromLatin1(c.control))->geometry(), c.place)
+            << c.control << " at height " << c.height;
+    }
+}
+
+TEST_F(ResizeTest, EachResizeScalesFromTheLayoutOfTheLastActivation)
+{
+    IRCForm->FormActivate();
+    resizeTo(960, 480);
+    EXPECT_EQ(IRCForm->Edit2->geometry(), QRect(252, 364, 679, 29)); // 453 × 1.5 = 679.5
+    IRCForm->FormActivate(); // back from a dialog: the scaled layout is the new reference
+    resizeTo(640, 480);
+    EXPECT_EQ(IRCForm->Edit2->geometry(), QRect(168, 364, 452, 29)) << "679 × 640 ÷ 960 = 452.7: a pixel lost";
+}
+
+TEST_F(ResizeTest, BeforeTheFirstActivationControlsStayAsTheyAre)
+{
+    const std::vector<Place> places = controlPlaces();
+    resizeTo(1280, 200);
+    for (const Place& p : places)
+        EXPECT_EQ(p.control->geometry(), p.before) << p.control->objectName().toStdString();
+    resizeTo(300, 480);
+    EXPECT_EQ(IRCForm->width(), 640) << "the width floor holds from the start";
+}
+
+TEST_F(ResizeTest, ResizingTheShownWindowScalesItsControls)
+{
+    IRCForm->show();
+    QApplication::setActiveWindow(IRCForm);
+    QTRY_VERIFY(FormInitialised);
+    QTRY_COMPARE(DesignWidth, 640);
+    IRCForm->resize(500, 480);
+    QTRY_COMPARE(IRCForm->width(), 640);
+    IRCForm->resize(1280, 480);
+    QTRY_COMPARE(IRCForm->Edit2->geometry(), QRect(336, 364, 906, 29));
+    EXPECT_EQ(IRCForm->ListBox1->geometry(), QRect(0, 64, 210, 225));
+}
+
+} // namespace
