@@ -150,6 +150,8 @@ void TBigText::Clear()
     lines.Clear();
     attributes.Clear();
     RecalcRange();
+    // An emptied view starts again at column 0 as well.
+    ScrollTo(0, 0);
     viewport()->update();
 }
 

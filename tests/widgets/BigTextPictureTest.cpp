@@ -1,0 +1,307 @@
+// The text view's picture, read back from grabbed pixels.
+#include "BigTextFixture.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <functional>
+#include <climits>
+
+namespace {
+
+QRgb Rgb(TColor color)
+{
+    return qRgb(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF);
+}
+
+constexpr TColor Ground = RGB(1, 2, 3);
+
+// Horizontal pixel range [left, right] where a colour appears inside an
+// area; left > right when it does not appear.
+struct Extent {
+    int left = INT_MAX;
+    int right = INT_MIN;
+    bool empty() const { return left > right; }
+    int width() const { return empty() ? 0 : right - left + 1; }
+};
+
+Extent ColorExtent(const QImage& image, const QRect& area, TColor color)
+{
+    Extent extent;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixel(x, y) == Rgb(color)) {
+                extent.left = std::min(extent.left, x);
+                extent.right = std::max(extent.right, x);
+            }
+    return extent;
+}
+
+int ColorCount(const QImage& image, const QRect& area, TColor color)
+{
+    int n = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += image.pixel(x, y) == Rgb(color);
+    return n;
+}
+
+// Glyphs without smoothing, so that every pixel is either the text colour
+// or a background.
+class BigTextPictureTest : public BigTextTest {
+protected:
+    void SetUp() override
+    {
+        BigTextTest::SetUp();
+        QFont crisp = view->Font();
+        crisp.setStyleStrategy(QFont::NoAntialias);
+        view->SetFont(crisp);
+        SetRows(10);
+        view->SetColor(Ground);
+    }
+
+    // A fresh paint of the whole client area.
+    QImage Picture() const
+    {
+        QApplication::processEvents();
+        return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // What the screen shows of the client area: the pixels that scrolling
+    // moved and the paints that followed, once pending events have run.
+    QImage Screen() const
+    {
+        QApplication::processEvents();
+        QPoint at = view->viewport()->mapTo(view.get(), QPoint(0, 0));
+        QSize size = view->viewport()->size();
+        return view->screen()
+            ->grabWindow(view->winId(), at.x(), at.y(), size.width(), size.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The width the text's character cells take.
+    int Advance(const char* text) const
+    {
+        return QFontMetrics(view->Font(), view->viewport()).horizontalAdvance(QString::fromLatin1(text));
+    }
+
+    QRect Row(int row) const
+    {
+        return {0, row * view->LineHeight(), view->viewport()->width(), view->LineHeight()};
+    }
+};
+
+TEST_F(BigTextPictureTest, EmptyViewShowsOnlyItsColor)
+{
+    QImage picture = Picture();
+    EXPECT_EQ(ColorCount(picture, picture.rect(), Ground), picture.width() * picture.height());
+}
+
+TEST_F(BigTextPictureTest, ParentColorPaintsInTheParentsBackground)
+{
+    QWidget form;
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Window, QColor(Rgb(RGB(9, 99, 199))));
+    form.setPalette(palette);
+    TBigText* pane = new TBigText(&form);
+    pane->SetColor(Ground);
+    pane->SetParentColor(true);
+    QImage picture = pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ColorCount(picture, picture.rect(), RGB(9, 99, 199)), picture.width() * picture.height());
+    pane->SetColor(Ground); // a colour of its own ends ParentColor
+    EXPECT_FALSE(pane->ParentColor());
+}
+
+TEST_F(BigTextPictureTest, EachLineIsDrawnInItsRowInItsColours)
+{
+    struct Case {
+        const char* text;
+        TColor foreground, background;
+    } cases[] = {
+        {"first line", clRed, clYellow},
+        {"second", clBlue, clAqua},
+        {"3rd", clGreen, clSilver},
+    };
+    for (const Case& c : cases)
+        view->AddLine(c.text, c.foreground, c.background, true);
+    QImage picture = Picture();
+    for (int row = 0; row < 3; ++row) {
+        const Case& c = cases[row];
+        Extent cells = ColorExtent(picture, Row(row), c.background);
+        EXPECT_EQ(cells.left, 0) << c.text;
+        EXPECT_EQ(cells.width(), Advance(c.text)) << c.text;
+        EXPECT_GT(ColorCount(picture, Row(row), c.foreground), 10) << c.text;
+        // The cells end with the text; past them the ground shows.
+        EXPECT_EQ(ColorExtent(picture, Row(row), Ground).left, cells.right + 1) << c.text;
+        for (int other = 0; other < 3; ++other) {
+            if (other == row)
+                continue;
+            EXPECT_EQ(ColorCount(picture, Row(row), cases[other].background), 0) << c.text;
+            EXPECT_EQ(ColorCount(picture, Row(row), cases[other].foreground), 0) << c.text;
+        }
+    }
+    QRect below(0, 3 * view->LineHeight(), picture.width(), picture.height() - 3 * view->LineHeight());
+    EXPECT_EQ(ColorCount(picture, below, Ground), below.width() * below.height());
+}
+
+TEST_F(BigTextPictureTest, FillBackFillsTheWholeStrip)
+{
+    view->AddLine("ab", clBlack, clYellow, true);
+    view->SetFillBack(true);
+    QImage filled = Picture();
+    EXPECT_EQ(ColorCount(filled, Row(0), Ground), 0);
+    EXPECT_EQ(ColorExtent(filled, Row(0), clYellow).width(), filled.width());
+    EXPECT_GT(ColorCount(filled, Row(0), clBlack), 0);
+    EXPECT_EQ(ColorCount(filled, Row(1), clYellow), 0);
+
+    view->SetFillBack(false);
+    QImage cells = Picture();
+    EXPECT_EQ(ColorExtent(cells, Row(0), clYellow).width(), Advance("ab"));
+    EXPECT_GT(ColorCount(cells, Row(0), Ground), 0);
+}
+
+TEST_F(BigTextPictureTest, RightAlignedTextEndsAtTheEndOfThe255Columns)
+{
+    view->AddStyledLine("xyz", clBlack, clYellow, tjRight, 0);
+    const int width = view->viewport()->width();
+    const int cell = view->CharWidth();
+    ASSERT_GT(view->HMax(), 3);
+    // At column 0 the end of the extent lies far right of the client area.
+    EXPECT_TRUE(ColorExtent(Picture(), Row(0), clYellow).empty());
+    view->ScrollTo(view->HMax(), 0);
+    Extent text = ColorExtent(Picture(), Row(0), clYellow);
+    EXPECT_EQ(text.right, width - 1);
+    EXPECT_EQ(text.width(), Advance("xyz"));
+    // One column back, the text moves one column right, partly out of view.
+    view->DoScroll(0, 0, 0);
+    EXPECT_EQ(ColorExtent(Picture(), Row(0), clYellow).width(), Advance("xyz") - cell);
+}
+
+TEST_F(BigTextPictureTest, CentredTextSitsInTheMiddleOfTheExtent)
+{
+    view->AddStyledLine("mid", clBlack, clYellow, tjCenter, 0);
+    const int extent = view->viewport()->width() + view->HMax() * view->CharWidth();
+    const int columns = (extent / 2) / view->CharWidth() - view->VisibleCols() / 2;
+    view->ScrollTo(columns, 0);
+    Extent text = ColorExtent(Picture(), Row(0), clYellow);
+    ASSERT_FALSE(text.empty());
+    int centre = (text.left + text.right + 1) / 2 + view->HPos() * view->CharWidth();
+    EXPECT_NEAR(centre, extent / 2, 1);
+}
+
+TEST_F(BigTextPictureTest, AmpersandUnderlinesTheNextCharacterAndTwoDrawOne)
+{
+    struct Case {
+        const char* text;
+        const char* shown; // the characters drawn
+    } cases[] = {
+        {"&Ab", "Ab"}, {"Ab", "Ab"}, {"A&&B", "A&B"}, {"&&", "&"}, {"x&&&y", "x&y"},
+    };
+    for (const Case& c : cases)
+        view->AddLine(c.text, clBlack, clYellow, true);
+    QImage picture = Picture();
+    const int cell = view->CharWidth();
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        EXPECT_EQ(ColorExtent(picture, Row(row), clYellow).width(), Advance(cases[row].shown)) << cases[row].text;
+        EXPECT_GT(ColorCount(picture, Row(row), clBlack), 0) << cases[row].text;
+    }
+    // "&Ab" differs from "Ab" only under the A: the underline.
+    QImage marked = picture.copy(Row(0));
+    QImage plain = picture.copy(Row(1));
+    int differences = 0;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != plain.pixel(x, y)) {
+                ++differences;
+                EXPECT_LT(x, cell) << "difference outside the marked character at x " << x;
+                EXPECT_EQ(marked.pixel(x, y), Rgb(clBlack));
+            }
+    EXPECT_GT(differences, 0);
+    // "&&" shows an ampersand, not an underlined nothing.
+    EXPECT_GT(ColorCount(picture, Row(3), clBlack), cell);
+}
+
+TEST_F(BigTextPictureTest, EveryFontStyleChangesTheLine)
+{
+    const uint8_t styles[] = {0, fsBold, fsItalic, fsUnderline, fsStrikeOut, fsBold | fsItalic | fsUnderline};
+    for (uint8_t style : styles)
+        view->AddStyledLine("Hello", clBlack, clWhite, tjLeft, style);
+    QImage picture = Picture();
+    std::vector<QImage> rows;
+    for (int row = 0; row < int(std::size(styles)); ++row)
+        rows.push_back(picture.copy(Row(row)));
+    for (size_t a = 0; a < rows.size(); ++a)
+        for (size_t b = a + 1; b < rows.size(); ++b)
+            EXPECT_NE(rows[a], rows[b]) << "styles " << int(styles[a]) << " and " << int(styles[b]);
+    int plainInk = ColorCount(rows[0], rows[0].rect(), clBlack);
+    EXPECT_GT(ColorCount(rows[1], rows[1].rect(), clBlack), plainInk);
+    // Underline and strike-out add ink to the plain letters.
+    for (int row : {3, 4}) {
+        for (int y = 0; y < rows[0].height(); ++y)
+            for (int x = 0; x < rows[0].width(); ++x)
+                if (rows[0].pixel(x, y) == Rgb(clBlack))
+                    ASSERT_EQ(rows[row].pixel(x, y), Rgb(clBlack)) << "style row " << row;
+        EXPECT_GT(ColorCount(rows[row], rows[row].rect(), clBlack), plainInk);
+    }
+}
+
+TEST_F(BigTextPictureTest, PartlyVisibleRowUnderTheLastFullRowIsDrawn)
+{
+    SetRows(10, view->LineHeight() / 2);
+    for (int i = 0; i < 30; ++i)
+        view->AddLine("row", clBlack, RGB(i, 100, 200), true);
+    view->ScrollTo(0, 5);
+    QImage picture = Picture();
+    EXPECT_GT(ColorCount(picture, Row(0), RGB(5, 100, 200)), 0);
+    EXPECT_GT(ColorCount(picture, Row(9), RGB(14, 100, 200)), 0);
+    EXPECT_GT(ColorCount(picture, Row(10), RGB(15, 100, 200)), 0);
+    EXPECT_EQ(ColorCount(picture, picture.rect(), RGB(16, 100, 200)), 0);
+}
+
+TEST_F(BigTextPictureTest, ClearShowsAnEmptyView)
+{
+    AddLines(40, true, clBlack, clYellow);
+    view->ScrollTo(20, 10);
+    view->Clear();
+    QImage picture = Picture();
+    EXPECT_EQ(ColorCount(picture, picture.rect(), Ground), picture.width() * picture.height());
+    EXPECT_EQ(Screen(), picture);
+}
+
+// Adding and scrolling move pixels already on the screen; the screen must
+// end up as a fresh paint would draw it.
+TEST_F(BigTextPictureTest, ScreenMatchesAFreshPaintAfterAddsAndScrolls)
+{
+    SetRows(10, 5);
+    auto add = [&](int n, bool events) {
+        for (int i = 0; i < n; ++i) {
+            TColor background = RGB(next % 200, 40 + next % 7 * 30, 250 - next % 11 * 20);
+            view->AddLine(ShortString(("text " + std::to_string(next)).c_str()), clBlack, background, true);
+            ++next;
+            if (events)
+                QApplication::processEvents();
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"first lines one by one", [&] { add(4, true); }},
+        {"filling the view one by one", [&] { add(12, true); }},
+        {"a burst without events between", [&] { add(9, false); }},
+        {"scrolled up by keys", [&] { QTest::keyClick(view.get(), Qt::Key_PageUp); QTest::keyClick(view.get(), Qt::Key_Up); }},
+        {"added while scrolled away", [&] { add(1, true); }},
+        {"scrolled right, then added", [&] { view->ScrollTo(7, 3); QApplication::processEvents(); add(2, false); }},
+        {"a line up and down again", [&] { view->DoScroll(1, 0, 0); view->DoScroll(1, 1, 0); add(1, false); }},
+        {"styled lines", [&] { view->AddStyledLine("styled", clRed, clWhite, tjCenter, fsBold); add(1, true); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        QImage fresh = Picture();
+        EXPECT_EQ(Screen(), fresh) << step.name;
+    }
+}
+
+} // namespace
