@@ -1,43 +1,226 @@
 #include "Sockets.h"
 
+#include "Module.h"
 #include "SockWindow.h"
 
-TSockWindow::TSockWindow(TSockCtrl* owner) : owner(owner) {}
-TSockWindow::~TSockWindow() = default;
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QTimer>
 
-uint16_t AsyncSelectMask(TAsyncOptions options) { return uint16_t(options.toInt()) | FD_CONNECT | FD_CLOSE; }
-ShortString ErrorText(int16_t) { return {}; }
-int16_t WinSockError(int) { return 10000; }
-void SocketsModuleStart() {}
-void SocketsModuleShutDown() {}
+#include <algorithm>
+#include <netdb.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
-TSocket::TSocket(TSockCtrl* owner) : owner(owner) { sockAddr.sin_family = AF_INET; }
-void TSocket::Open(ShortString&, ShortString&, ShortString&, uint16_t, TAsyncOptions) {}
-void TSocket::Close() {}
-int16_t TSocket::Send(const void*, int16_t) { return 0; }
-int16_t TSocket::Receive(void*, int16_t) { return 0; }
-ShortString TSocket::ReceiveText() { return {}; }
-void TSocket::SendText(const ShortString&) {}
+namespace {
 
-TSockCtrl::TSockCtrl(QObject* owner) : QObject(owner), window(std::make_unique<TSockWindow>(this)) { address = "0.0.0.0"; }
-TSockCtrl::~TSockCtrl() = default;
-void TSockCtrl::SetAddress(const ShortString& value) { address = value; host.clear(); }
-void TSockCtrl::SetService(const ShortString& value) { service = value; port = 0; }
-void TSockCtrl::SetPort(uint16_t value) { port = value; service.clear(); }
-void TSockCtrl::SetHost(const ShortString& value) { host = value; address.clear(); }
-bool TSockCtrl::Connected() const { return socket && socket->Connected(); }
-void TSockCtrl::Info(TSockInfo) {}
-void TSockCtrl::StartTimeOut() {}
-void TSockCtrl::StopTimeOut() {}
-uint32_t TSockCtrl::LookupHost(const ShortString&) { return 0; }
-uint16_t TSockCtrl::LookupService(const ShortString&) { return 0; }
+bool Started = false;
+int16_t SocketComponentCount = 0;
+
+// The one-second ticker that drives every armed time-out, and the armed
+// components from the earliest armed to the latest.
+QTimer* SharedTicker = nullptr;
+std::vector<TSockCtrl*> TimingList;
+bool Ticking = false; // a tick is running: the ticker may not be deleted at once
+
+void DestroyTicker()
+{
+    if (!SharedTicker)
+        return;
+    SharedTicker->stop();
+    if (Ticking)
+        SharedTicker->deleteLater();
+    else
+        delete SharedTicker;
+    SharedTicker = nullptr;
+}
+
+// POSIX sockets need no start. What is checked instead is that the system
+// gives this process IPv4 stream sockets at all.
+void StartUp()
+{
+    if (Started)
+        return;
+    SocketComponentCount = 0;
+    int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        throw ESockError(QStringLiteral("Can't startup WinSock"));
+    ::close(probe);
+    Started = true;
+}
+
+// The resolver takes zero-terminated names; one with a zero byte inside
+// names nothing.
+bool AsCName(const ShortString& name, std::string& cname)
+{
+    cname.assign(name.view());
+    return cname.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+bool SocketsStarted()
+{
+    return Started;
+}
+
+void SocketsModuleStart()
+{
+    // The library starts not started; the first component starts it.
+    static bool registered = false;
+    if (!registered)
+        qAddPostRoutine(SocketsModuleShutDown);
+    registered = true;
+}
+
+void SocketsModuleShutDown()
+{
+    // Whatever is still armed can no longer tick.
+    for (TSockCtrl* armed : TimingList)
+        armed->timing = false;
+    TimingList.clear();
+    DestroyTicker();
+    Started = false;
+}
+
+TSockCtrl::TSockCtrl(QObject* owner) : QObject(owner), window(std::make_unique<TSockWindow>(this))
+{
+    StartUp();
+    address = "0.0.0.0";
+    ++SocketComponentCount;
+}
+
+TSockCtrl::~TSockCtrl()
+{
+    StopTimeOut();
+    socket.reset();
+    if (--SocketComponentCount <= 0)
+        SocketsModuleShutDown();
+    window.reset();
+}
+
+void TSockCtrl::SetAddress(const ShortString& value)
+{
+    address = value;
+    host.clear();
+}
+
+void TSockCtrl::SetService(const ShortString& value)
+{
+    service = value;
+    port = 0;
+}
+
+void TSockCtrl::SetPort(uint16_t value)
+{
+    port = value;
+    service.clear();
+}
+
+void TSockCtrl::SetHost(const ShortString& value)
+{
+    host = value;
+    address.clear();
+}
+
+bool TSockCtrl::Connected() const
+{
+    return socket && socket->Connected();
+}
+
+void TSockCtrl::Info(TSockInfo code)
+{
+    emit OnInfo(this, code);
+}
+
+void TSockCtrl::StartTimeOut()
+{
+    if (timeOut == 0 || !isSignalConnected(QMetaMethod::fromSignal(&TSockCtrl::OnTimeOut)))
+        return;
+    if (!SharedTicker) {
+        SharedTicker = new QTimer;
+        SharedTicker->setTimerType(Qt::PreciseTimer);
+        SharedTicker->setInterval(1000);
+        QObject::connect(SharedTicker, &QTimer::timeout, &TSockCtrl::tickArmed);
+        SharedTicker->start();
+    }
+    if (std::find(TimingList.begin(), TimingList.end(), this) == TimingList.end())
+        TimingList.push_back(this);
+    countDown = timeOut;
+    timing = true;
+}
+
+void TSockCtrl::StopTimeOut()
+{
+    if (!timing)
+        return;
+    TimingList.erase(std::find(TimingList.begin(), TimingList.end(), this));
+    timing = false;
+    if (TimingList.empty())
+        DestroyTicker();
+}
+
+void TSockCtrl::tickArmed()
+{
+    // Handlers may disarm, re-arm or destroy components while the tick
+    // runs; each component armed when it began is counted down once, if it
+    // is still armed when its turn comes. An exception from a handler ends
+    // the tick.
+    std::vector<QPointer<TSockCtrl>> armed(TimingList.begin(), TimingList.end());
+    struct TickScope {
+        TickScope() { Ticking = true; }
+        ~TickScope() { Ticking = false; }
+    } scope;
+    for (const QPointer<TSockCtrl>& component : armed)
+        if (component && component->timing)
+            component->timeOutTick();
+}
+
+void TSockCtrl::timeOutTick()
+{
+    if (countDown > 0)
+        --countDown;
+    if (countDown == 0) {
+        StopTimeOut();
+        Info(siTimeOut);
+        emit OnTimeOut(this, socket.get());
+    }
+}
+
+bool TSockCtrl::SharedTickerExists()
+{
+    return SharedTicker != nullptr;
+}
+
+QList<TSockCtrl*> TSockCtrl::TimingOrder()
+{
+    return QList<TSockCtrl*>(TimingList.begin(), TimingList.end());
+}
+
+uint32_t TSockCtrl::LookupHost(const ShortString& name)
+{
+    std::string cname;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (!AsCName(name, cname) || ::getaddrinfo(cname.c_str(), nullptr, &hints, &found) != 0 || !found)
+        throw ESockError((ShortString("Can't find host ") + name).toQString());
+    uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return address;
+}
+
+uint16_t TSockCtrl::LookupService(const ShortString& name)
+{
+    std::string cname;
+    const servent* entry = AsCName(name, cname) ? ::getservbyname(cname.c_str(), "tcp") : nullptr;
+    if (!entry)
+        throw ESockError((ShortString("Can't find port for service ") + name).toQString());
+    return ntohs(uint16_t(entry->s_port));
+}
+
 void TSockCtrl::SocketClosed(TSocket*) {}
-bool TSockCtrl::SharedTickerExists() { return false; }
-QList<TSockCtrl*> TSockCtrl::TimingOrder() { return {}; }
-void TSockCtrl::tickArmed() {}
-void TSockCtrl::timeOutTick() {}
-
-TClientSocket::TClientSocket(QObject* owner) : TSockCtrl(owner) {}
-void TClientSocket::Open(TSocketClass) {}
-void TClientSocket::Close() {}
-void TClientSocket::HandleNotification(const TSockMessage&) {}

@@ -64,8 +64,8 @@ uint16_t AsyncSelectMask(TAsyncOptions options);
 ShortString ErrorText(int16_t code);
 
 // The Windows Sockets number for a POSIX errno value; in-progress and
-// would-block are both 10035. A value without a counterpart gives 10000,
-// which has no name.
+// would-block are both 10035; 0 stays 0. A value without a counterpart
+// gives 10000, which has no name.
 int16_t WinSockError(int posixError);
 
 // Module start: the library is not started yet; its clean-up is registered
@@ -200,6 +200,7 @@ protected:
     uint16_t port = 0;
 
 private:
+    friend void SocketsModuleShutDown();
     static void tickArmed();
     void timeOutTick();
 

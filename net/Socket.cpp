@@ -1,0 +1,141 @@
+#include "Sockets.h"
+
+#include "Module.h"
+#include "SockWindow.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int16_t WouldBlock = 10035;
+
+ESockError Failure(const ShortString& text)
+{
+    return ESockError(text.toQString());
+}
+
+} // namespace
+
+uint16_t AsyncSelectMask(TAsyncOptions options)
+{
+    uint16_t mask = FD_CONNECT | FD_CLOSE;
+    if (options & csoRead)
+        mask |= FD_READ;
+    if (options & csoWrite)
+        mask |= FD_WRITE;
+    if (options & csoOOB)
+        mask |= FD_OOB;
+    return mask;
+}
+
+TSocket::TSocket(TSockCtrl* owner) : owner(owner)
+{
+    sockAddr.sin_family = AF_INET;
+}
+
+void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options)
+{
+    if (!SocketsStarted())
+        throw Failure("WINSOCK not started");
+    if (connected)
+        throw Failure("Can't open an open socket");
+    handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (handle < 0) {
+        handle = INVALID_SOCKET;
+        throw Failure("Can't create new socket");
+    }
+    TSockWindow* window = owner->Window();
+    window->Adopt(handle);
+    owner->Info(siLookup);
+
+    // The time-out covers the lookups first, then the connect.
+    owner->StartTimeOut();
+    if (!Host.isEmpty()) {
+        sockAddr.sin_addr.s_addr = owner->LookupHost(Host);
+        Address = ::inet_ntoa(sockAddr.sin_addr);
+    } else if (!Address.isEmpty()) {
+        // A text that is no dotted address gives the parser's failure
+        // value, all bits set; the connect then reports the error.
+        sockAddr.sin_addr.s_addr = Address == "0.0.0.0" ? 0 : ::inet_addr(std::string(Address.view()).c_str());
+    } else {
+        throw Failure("No address specified");
+    }
+    sockAddr.sin_port = htons(Service.isEmpty() ? Port : owner->LookupService(Service));
+    owner->StopTimeOut();
+
+    BeforeConnect();
+    window->Select(handle, AsyncSelectMask(Options));
+    owner->StartTimeOut();
+    owner->Info(siConnecting);
+
+    if (::connect(handle, reinterpret_cast<const sockaddr*>(&sockAddr), sizeof sockAddr) == 0 || errno == EINPROGRESS) {
+        window->ConnectStarted(handle);
+        return;
+    }
+    // A connect that fails with EAGAIN found no free local port; that is
+    // not a connect under way.
+    int16_t code = errno == EAGAIN ? WinSockError(ENOBUFS) : WinSockError(errno);
+    if (handle != INVALID_SOCKET)
+        Close();
+    throw Failure("Open failed: " + ErrorText(code));
+}
+
+void TSocket::Close()
+{
+    if (!SocketsStarted() || handle == INVALID_SOCKET)
+        return;
+    connected = false;
+    owner->Window()->Forget(handle);
+    ::close(handle);
+    handle = INVALID_SOCKET;
+    lastSent = 0;
+    owner->SocketClosed(this);
+}
+
+int16_t TSocket::Send(const void* buffer, int16_t count)
+{
+    if (handle == INVALID_SOCKET || !connected)
+        return 0;
+    // A peer that has gone must not kill the program with SIGPIPE.
+    ssize_t sent = ::send(handle, buffer, count > 0 ? size_t(count) : 0, MSG_NOSIGNAL);
+    if (sent > 0)
+        return int16_t(sent);
+    if (sent < 0) {
+        if (WinSockError(errno) == WouldBlock)
+            owner->Window()->SendBlocked(handle);
+        else
+            Close();
+    }
+    return 0;
+}
+
+int16_t TSocket::Receive(void* buffer, int16_t capacity)
+{
+    if (!connected)
+        return 0;
+    if (handle == INVALID_SOCKET)
+        throw Failure("Socket not open");
+    ssize_t received = ::recv(handle, buffer, capacity > 0 ? size_t(capacity) : 0, 0);
+    if (received < 0 && WinSockError(errno) != WouldBlock) {
+        Close();
+        throw Failure("Recv error");
+    }
+    owner->Window()->Received(handle);
+    return received > 0 ? int16_t(received) : 0;
+}
+
+ShortString TSocket::ReceiveText()
+{
+    char bytes[ShortString::MaxLength];
+    int16_t count = Receive(bytes, ShortString::MaxLength);
+    return ShortString(std::string_view(bytes, size_t(count)));
+}
+
+void TSocket::SendText(const ShortString& text)
+{
+    lastSent = Send(text.data(), int16_t(text.length()));
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// Helpers for the socket tests: a listener on 127.0.0.1 that the test
+// controls, a record of a component's events, and waiting on the event loop.
+
+#include "net/Sockets.h"
+#include "tests/support/ScriptedResponder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+// Runs the event loop until done() holds or the time is up; returns done().
+inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Runs the event loop for a while, for checks that something does not come.
+inline void Drain(int milliseconds = 200)
+{
+    WaitFor([] { return false; }, milliseconds);
+}
+
+// A listening TCP socket on 127.0.0.1 with a free port.
+class Listener {
+public:
+    Listener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no listener";
+        port = ntohs(address.sin_port);
+    }
+    ~Listener()
+    {
+        for (int peer : peers)
+            ::close(peer);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // The next connection from the component, or -1 after two seconds.
+    int Accept()
+    {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, 2000) != 1)
+            return -1;
+        int peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        peers.push_back(peer);
+        return peer;
+    }
+    // Stops listening: connects to the port are refused from now on.
+    void StopListening()
+    {
+        ::close(fd);
+        fd = -1;
+    }
+
+    int fd;
+    uint16_t port;
+    std::vector<int> peers;
+};
+
+// While it lives, the process cannot open another file descriptor.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors()
+    {
+        // The undefined-behaviour sanitizer needs a pipe the first time it
+        // checks an object's type; have it check a thrown and caught
+        // ESockError now, while it can.
+        try {
+            throw ESockError(QStringLiteral("warm"));
+        } catch (const ESockError& error) {
+            EXPECT_FALSE(error.Message.isEmpty());
+        }
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit lowered = saved;
+        lowered.rlim_cur = rlim_t(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved); }
+
+private:
+    rlimit saved{};
+};
+
+inline bool DescriptorOpen(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+// Everything a component raises, in order, as short words.
+struct EventLog {
+    explicit EventLog(TClientSocket& component)
+    {
+        QObject::connect(&component, &TSockCtrl::OnInfo, [this](QObject*, TSockInfo code) {
+            events.push_back("info " + std::to_string(int(code)));
+        });
+        QObject::connect(&component, &TClientSocket::OnConnect, [this](QObject*, TSocket*) { events.push_back("connect"); });
+        QObject::connect(&component, &TSockCtrl::OnDisconnect, [this](QObject*, TSocket*) { events.push_back("disconnect"); });
+        QObject::connect(&component, &TSockCtrl::OnWrite, [this](QObject*, TSocket*) { events.push_back("write"); });
+    }
+    int Count(const std::string& event) const { return int(std::count(events.begin(), events.end(), event)); }
+    bool Has(const std::string& event) const { return Count(event) > 0; }
+
+    std::vector<std::string> events;
+};
+
+// Every socket test answers boxes from a script: an error that reaches the
+// default error box must not open a real one.
+class SocketTest : public testing::Test {
+protected:
+    ScriptedResponder responder;
+
+    std::vector<QString> Errors() const { return responder.messages(TMsgDlgType::mtError); }
+};
