@@ -187,6 +187,19 @@ TEST(LedGadgetPicture, PartOfTheControlPaintsAsInTheWholePicture)
     }
 }
 
+TEST(LedGadgetPicture, LargestLayoutPaintsWhatIsSeen)
+{
+    // A billion cells: painting a corner must stay quick and right.
+    TLEDGadget gadget;
+    gadget.SetUnlitColor(VisibleUnlit.unlit);
+    gadget.SetLayout(32767, 32767, 16);
+    gadget.SetText("8\r1");
+    QImage image(300, 900, QImage::Format_RGB32);
+    gadget.render(&image, QPoint(), QRegion(image.rect()));
+    ExpectCell(image, 16, 0, 0, Eight, VisibleUnlit);
+    ExpectCell(image, 16, 0, 1, One, VisibleUnlit);
+}
+
 TEST(LedGadgetPicture, TheGroundCoversTheWholeControl)
 {
     TLEDGadget gadget;
