@@ -52,8 +52,13 @@ void THints::SetEnabled(bool on)
         CancelHint();
         window.reset();
     } else if (!window) {
-        window.reset(qobject_cast<THintWindow*>(windowClass->newInstance()));
-        Q_ASSERT(window);
+        QObject* created = windowClass->newInstance();
+        window.reset(qobject_cast<THintWindow*>(created));
+        // A class that is no hint window gives plain hints.
+        if (!window) {
+            delete created;
+            window = std::make_unique<THintWindow>();
+        }
     }
 }
 

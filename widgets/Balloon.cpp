@@ -1,5 +1,10 @@
 #include "Balloon.h"
 
+#include "platform/Application.h"
+#include "platform/HintWindow.h"
+#include "platform/Hints.h"
+#include "widgets/BalloonWindow.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +29,13 @@ int DeriveMaxWidth(int maxWidth)
     return maxWidth >= 0 ? maxWidth : ScreenWidth() / -maxWidth;
 }
 
+void ReleaseDither()
+{
+    Dither = QImage();
+}
+
+} // namespace
+
 QImage MakeDither()
 {
     QImage pattern(8, 8, QImage::Format_RGB32);
@@ -34,13 +46,6 @@ QImage MakeDither()
                 pattern.setPixel(x, y, qRgb(0, 0, 0));
     return pattern;
 }
-
-void ReleaseDither()
-{
-    Dither = QImage();
-}
-
-} // namespace
 
 int EffectiveMaxWidth()
 {
@@ -126,17 +131,29 @@ void TBalloonHint::SetShape(TBalloonShape value)
 
 bool TBalloonHint::Active() const
 {
-    return false;
+    const TApplication* application = TApplication::Instance();
+    return application && application->Hints().WindowClass() == &TBalloonHintWindow::staticMetaObject;
 }
 
-void TBalloonHint::SetActive(bool)
+void TBalloonHint::SetActive(bool on)
 {
+    TApplication* application = TApplication::Instance();
+    if (!application || on == Active())
+        return;
+    // Switching hints off and on again replaces the hint window by one of
+    // the new class; hints end up on or off as they were.
+    const bool showHint = application->ShowHint();
+    application->SetShowHint(false);
+    application->Hints().SetWindowClass(on ? &TBalloonHintWindow::staticMetaObject
+                                           : &THintWindow::staticMetaObject);
+    application->SetShowHint(showHint);
 }
 
 void BalloonModuleStart()
 {
     BalloonSettings = TBalloonSettings();
     Dither = MakeDither();
+    TBalloonHint().SetActive(true);
     static const bool releaseRegistered = (qAddPostRoutine(ReleaseDither), true);
     Q_UNUSED(releaseRegistered);
 }

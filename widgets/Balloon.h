@@ -37,6 +37,8 @@ extern TBalloonSettings BalloonSettings;
 int EffectiveMaxWidth();
 
 // The 8 x 8 shadow pattern: black where x + y is even, white elsewhere.
+QImage MakeDither();
+// The pattern built at module start (null before it and after exit).
 const QImage& DitherBitmap();
 
 // Where balloons read the screen (the one under the cursor) and the mouse
