@@ -5,6 +5,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "net/Sockets.h"
+#include "platform/Application.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
 #include "platform/TypingLimit.h"
@@ -28,6 +29,17 @@ TConnectDlg::TConnectDlg(QWidget* parent) : QDialog(parent)
 }
 
 void TConnectDlg::OKBtnClick(QObject*)
+{
+    // A bad port or host goes to the default error box from here: an
+    // exception must not unwind through the button's signal code.
+    try {
+        startConnecting();
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
+}
+
+void TConnectDlg::startConnecting()
 {
     hide();
     TClientSocket* socket = IRCForm->ClientSocket1;

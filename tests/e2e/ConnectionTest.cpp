@@ -9,6 +9,7 @@
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "dialogs/Debug.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
 #include "net/Sockets.h"
@@ -259,4 +260,22 @@ TEST_F(Connection, CloseButtonClosesWithoutQuit)
     auto gone = peer.WaitForLine(" QUIT ");
     ASSERT_TRUE(gone.has_value());
     EXPECT_FALSE(gone->contains(":QUIT")) << "the server reports a lost connection, not the program's QUIT";
+}
+
+TEST_F(Connection, DebugBoxSendsARawLineThatTheServerAnswers)
+{
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    DebugBox->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(DebugBox));
+    const int from = int(app.TrafficLog().size());
+
+    QTest::keyClicks(DebugBox->Edit1, QStringLiteral("TIME"));
+    QTest::keyClick(DebugBox->Edit1, Qt::Key_Return);
+
+    EXPECT_TRUE(DebugBox->Edit1->text().isEmpty());
+    auto sent = app.FindTraffic(QStringLiteral("TIME\r\n"), clRed, from);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 391 NickName1 ") + QString::fromLatin1(TestIrcServer::Name),
+                                   clBlue, *sent)
+                    .has_value());
 }
