@@ -2,6 +2,7 @@
 #include "platform/Binder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -84,6 +85,27 @@ TEST(TBinder, KeyDownPassesKeyCodesAndAClearedKeyIsConsumed)
     QTest::keyClick(form.edit, Qt::Key_B);
     QTest::keyClick(form.edit, Qt::Key_C);
     EXPECT_EQ(form.edit->text(), QStringLiteral("a7c")) << "a cleared key never reaches the edit";
+}
+
+TEST(TBinder, KeyDownOfAnEditableComboBoxReachesItsHandler)
+{
+    TProbeForm form;
+    auto* combo = new QComboBox(&form);
+    combo->setObjectName(QStringLiteral("Combo1"));
+    combo->setEditable(true);
+    combo->setProperty("OnKeyDown", QStringLiteral("Edit1KeyDown"));
+    TBinder binder(&form);
+    binder.BindEventProperties();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    combo->setFocus();
+    // Typing goes to whatever has the focus; the combo box's edit field
+    // hands its focus to the combo box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(form.keys.size(), 1);
+    EXPECT_EQ(form.keys[0].first, 13);
+    EXPECT_EQ(form.lastSender, combo);
 }
 
 TEST(TBinder, KeyCodes)
