@@ -4,6 +4,8 @@
 #include "ui_Irc.h"
 
 #include <QMainWindow>
+#include <array>
+#include <cstdint>
 
 class TSocket;
 class QObject;
@@ -88,12 +90,38 @@ private:
 public slots:
 
     // --- display routing (irc/Display.cpp) ---
+    // Events and server notices: the system message pane, in blue.
+    void AddSystemMsg(const ShortString& Text);
+    // Conversation: the dialog message pane, under Nick's 12-character
+    // column, in the colour of its origin, wrapped to the pane's current
+    // width. Nick may also be a continuation marker: " 1" an own line,
+    // " 2" another sender's line, " 3" an own action.
+    void AddDialogMsg(const ShortString& Nick, const ShortString& Text);
+    // The traffic log of the debug box, the text exactly as given:
+    // DirReceived in blue, DirSent in red.
+    void AddDebugList(const ShortString& Text, int16_t Direction);
 
     // --- outgoing command sender (irc/Sender.cpp) ---
+    // Sends Text + CR LF; the traffic log gets a copy (an OPER password
+    // masked) whether or not a connection is up, the socket only when it is.
+    void SendMsgToServer(const ShortString& Text);
+    // A raw line typed in the debug box: logged as typed, then sent.
+    void AnalystUserInput(const ShortString& Text);
 
     // --- server line reader (irc/LineReader.cpp) ---
+    // The socket's read event: takes what the server sent and interprets
+    // every completed line. A read event that arrives while a line is being
+    // interpreted (a modal box runs the event loop) waits until the running
+    // read has finished.
+    void ClientSocket1Read(QObject* Sender, TSocket* Socket);
+    // One chunk of received bytes (at most 255) against ReceiveRemainder:
+    // each line ended by CR goes to AnalystServerInput, in order.
+    void ReceiveChunk(const ShortString& Chunk);
 
     // --- server message tokenizer (irc/Tokenizer.cpp) ---
+    // One server line: logged, PING answered, split into Tokens (Count
+    // closed tokens) and handed to the word command or numeric handlers.
+    void AnalystServerInput(const ShortString& Line, std::array<ShortString, 101>& Tokens, int16_t& Count);
 
     // --- server commands (irc/ServerCommands.cpp) ---
     // The word-command rules for the tokenized line; a rule that leaves the
@@ -131,3 +159,19 @@ private:
 };
 
 extern TIRCForm* IRCForm;
+
+// --- server message tokenizer: line splitting and prefix helpers (irc/Tokenizer.cpp) ---
+// Empties Tokens and splits Line into it: CurrentLine := Line, the length of
+// each closed token into TokenLengths. Returns the count of closed tokens,
+// never above 100 (tokens past index 100 are dropped).
+int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& Tokens);
+// Not empty, and only the digits 0 to 9 and blanks.
+bool IsNumeric(const ShortString& Text);
+// The parts of a prefix nick!user@host around its first '!'; both give the
+// whole text when it holds no '!'.
+ShortString NickOf(const ShortString& Text);
+ShortString UserHostOf(const ShortString& Text);
+
+// --- display routing: traffic directions (irc/Display.cpp) ---
+constexpr int16_t DirReceived = 1;
+constexpr int16_t DirSent = 2;

@@ -1,0 +1,147 @@
+// Where text is shown: events in the system pane, conversation in the
+// dialog pane (nick column, colour by origin, word wrap), raw traffic in the
+// debug box's log.
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "dialogs/Debug.h"
+#include "widgets/BigText.h"
+
+#include <QByteArrayView>
+
+namespace {
+
+// "[" + nick padded to 9 + "] ", or as many blanks on continuation lines.
+constexpr int NickWidth = 9;
+constexpr int ColumnWidth = NickWidth + 3;
+constexpr std::string_view ContinuationIndent = "            ";
+static_assert(ContinuationIndent.size() == ColumnWidth);
+
+// The character positions of a text: a character is one UTF-8 sequence
+// when the text is valid UTF-8 (as the panes decode it), else one byte
+// (the panes show such text as Latin-1). A cut at a position never splits
+// a sequence.
+class Characters {
+public:
+    explicit Characters(std::string_view text) : text(text)
+    {
+        const bool utf8 = QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
+        for (size_t at = 0; at < text.size(); ++at)
+            if (!utf8 || (uchar(text[at]) & 0xC0) != 0x80)
+                starts[count++] = uint8_t(at);
+    }
+
+    int size() const { return count; }
+    // The byte offset where character index (0-based) starts; the text's
+    // length for index size().
+    int offset(int index) const { return index < count ? starts[size_t(index)] : int(text.size()); }
+    std::string_view character(int index) const
+    {
+        return text.substr(size_t(offset(index)), size_t(offset(index + 1) - offset(index)));
+    }
+
+private:
+    std::string_view text;
+    std::array<uint8_t, ShortString::MaxLength> starts{};
+    int count = 0;
+};
+
+// The chat input shows what the user sends under pseudo-nicks such as
+// "***SAY***" and "**ACTION*".
+bool isOwnOutgoing(const ShortString& nick, const Characters& chars)
+{
+    return nick.view().substr(0, 2) == "**" || (chars.size() >= NickWidth && chars.character(NickWidth - 1) == "*");
+}
+
+ShortString nickColumn(const ShortString& nick, const Characters& chars)
+{
+    ShortString column = "[";
+    column += nick;
+    for (int pad = chars.size(); pad < NickWidth; ++pad)
+        column += ' ';
+    column += "] ";
+    return column;
+}
+
+// One dialog line that fits: the column (or the indent of a continuation)
+// and the text, in the colour of the line's origin.
+void writeDialogLine(TBigText& pane, const ShortString& nick, const Characters& nickChars, std::string_view text)
+{
+    TColor colour = clBlue;
+    ShortString line;
+    if (isOwnOutgoing(nick, nickChars)) {
+        colour = clGreen;
+        line = nickColumn(nick, nickChars);
+    } else if (nick == CurrentNick) {
+        colour = clRed;
+        line = nickColumn(nick, nickChars);
+    } else if (nick == " 1") {
+        colour = clRed;
+        line = ContinuationIndent;
+    } else if (nick == " 2") {
+        line = ContinuationIndent;
+    } else if (nick == " 3") {
+        colour = clGreen;
+        line = ContinuationIndent;
+    } else {
+        line = nickColumn(nick, nickChars);
+    }
+    line += text;
+    pane.AddStyledLine(line, colour, clWhite, tjLeft, 0);
+}
+
+// How the rest of a wrapped text goes on.
+ShortString continuationOf(const ShortString& nick, const Characters& nickChars)
+{
+    if (nick.length() > 0 && nick[0] == ' ')
+        return nick;
+    if (nick == CurrentNick)
+        return " 1";
+    if (isOwnOutgoing(nick, nickChars))
+        return " 3";
+    return " 2";
+}
+
+} // namespace
+
+void TIRCForm::AddSystemMsg(const ShortString& Text)
+{
+    BigText2->AddLine(Text, clBlue, clWhite, true);
+}
+
+void TIRCForm::AddDebugList(const ShortString& Text, int16_t Direction)
+{
+    DebugBox->BigText1->AddLine(Text, Direction == DirSent ? clRed : clBlue, clWhite, true);
+}
+
+void TIRCForm::AddDialogMsg(const ShortString& Nick, const ShortString& Text)
+{
+    // The characters that fit beside the nick column; the width is read on
+    // every call, so a resized pane changes only the texts that follow.
+    const int avail = int32_t(BigText1->width()) * 62 / 517 - ColumnWidth;
+
+    ShortString nick = Nick;
+    std::string_view rest = Text.view();
+    for (;;) {
+        const Characters nickChars(nick.view());
+        int limit = avail;
+        if (nickChars.size() > NickWidth)
+            limit -= nickChars.size() - NickWidth;
+        // A pane too narrow for even one character still gets one per line.
+        if (limit < 1)
+            limit = 1;
+
+        const Characters textChars(rest);
+        if (textChars.size() <= limit) {
+            writeDialogLine(*BigText1, nick, nickChars, rest);
+            return;
+        }
+        // Break after the last blank among the first Limit characters (the
+        // head keeps it), or hard after Limit characters.
+        const size_t end = size_t(textChars.offset(limit));
+        const size_t blank = rest.substr(0, end).rfind(' ');
+        const size_t cut = blank == std::string_view::npos ? end : blank + 1;
+        writeDialogLine(*BigText1, nick, nickChars, rest.substr(0, cut));
+        nick = continuationOf(nick, nickChars);
+        rest.remove_prefix(cut);
+    }
+}

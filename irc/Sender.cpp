@@ -1,0 +1,76 @@
+// Every line the program sends passes through here: framed with CR LF,
+// copied to the traffic log, and handed to the socket when the connection
+// is up. Lines carry no prefix: a client's prefix would have to be its
+// registered nick, and servers close the connection on any other.
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "net/Sockets.h"
+
+namespace {
+
+constexpr std::string_view LineEnd = "\r\n";
+// The room a command text has in the 255-byte wire line.
+constexpr size_t MaxCommandText = ShortString::MaxLength - LineEnd.size();
+
+bool isContinuationByte(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
+}
+
+// The first max bytes of text, shortened further when the cut would split
+// a UTF-8 sequence. Bytes that are not UTF-8 are cut where they stand.
+std::string_view wholeCharacters(std::string_view text, size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    size_t lead = max;
+    while (lead > 0 && max - lead < 3 && isContinuationByte(text[lead]))
+        --lead;
+    const bool splitsSequence = lead < max && (uchar(text[lead]) & 0xC0) == 0xC0;
+    return text.substr(0, splitsSequence ? lead : max);
+}
+
+bool startsWithOper(std::string_view text)
+{
+    // Command words are case-insensitive to the server, so any spelling
+    // of OPER carries a password.
+    return text.size() >= 5 && QByteArrayView(text.data(), 5).compare("OPER ", Qt::CaseInsensitive) == 0;
+}
+
+// The copy for the traffic log: after the second blank of an operator
+// login (the password) every character reads '*'.
+ShortString forLog(std::string_view text)
+{
+    if (!startsWithOper(text))
+        return ShortString(text);
+    const size_t secondBlank = text.find(' ', 5);
+    if (secondBlank == std::string_view::npos)
+        return ShortString(text);
+    ShortString masked(text.substr(0, secondBlank + 1));
+    for (char c : text.substr(secondBlank + 1))
+        if (!isContinuationByte(c))
+            masked += '*';
+    return masked;
+}
+
+} // namespace
+
+void TIRCForm::SendMsgToServer(const ShortString& Text)
+{
+    // A text too long for the wire line is cut so that its line end survives.
+    const std::string_view text = wholeCharacters(Text.view(), MaxCommandText);
+    ShortString wire(text);
+    wire += LineEnd;
+
+    // The log shows every line, also those that are never sent.
+    AddDebugList(forLog(text) + LineEnd, DirSent);
+
+    if (ClientSocket1->Connected() && ServerSocket)
+        ServerSocket->SendText(wire);
+}
+
+void TIRCForm::AnalystUserInput(const ShortString& Text)
+{
+    AddDebugList(forLog(Text.view()), DirSent);
+    SendMsgToServer(Text);
+}

@@ -1,0 +1,104 @@
+// The front of the server line interpreter: every line is logged, the
+// server's keep-alive probe is answered before tokenizing, and the line is
+// split into the token table that the command and numeric handlers read by
+// index.
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "dialogs/Ircconn.h"
+#include "platform/Convert.h"
+
+#include <cstring>
+
+namespace {
+
+// The last slot of the token table; a handler reading up to Count must
+// never leave the table, so Count stops here.
+constexpr int16_t LastToken = 100;
+
+} // namespace
+
+int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& Tokens)
+{
+    for (ShortString& token : Tokens)
+        token.clear();
+    CurrentLine = Line;
+
+    const char* text = Line.data();
+    const int length = Line.length();
+    int16_t count = 0;
+    // The prefix marker is not stored.
+    int at = length > 0 && text[0] == ':' ? 1 : 0;
+    while (at < length) {
+        const int start = at;
+        while (at < length && text[at] != ' ' && text[at] != ':')
+            ++at;
+        ShortString& token = Tokens[size_t(count)];
+        token += std::string_view(text + start, size_t(at - start));
+        if (at == length)
+            break; // the last token stays in the table, uncounted
+        if (text[at] == ':') {
+            // A ':' anywhere after the first position starts the trailing
+            // parameter; what the token gathered so far is dropped.
+            token.assign(std::string_view(text + at + 1, size_t(length - at - 1)));
+            TokenLengths[size_t(count)] = int16_t(token.length());
+            if (count < LastToken)
+                ++count;
+            break;
+        }
+        TokenLengths[size_t(count)] = int16_t(token.length());
+        if (count == LastToken)
+            break; // tokens past index 100 are dropped
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+bool IsNumeric(const ShortString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    for (char c : Text.view())
+        if (!(c == ' ' || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+ShortString NickOf(const ShortString& Text)
+{
+    const int bang = Text.Pos("!");
+    return bang == 0 ? Text : Text.Copy(1, bang - 1);
+}
+
+ShortString UserHostOf(const ShortString& Text)
+{
+    const int bang = Text.Pos("!");
+    return bang == 0 ? Text : Text.Copy(bang + 1, ShortString::MaxLength);
+}
+
+void TIRCForm::AnalystServerInput(const ShortString& Line, std::array<ShortString, 101>& Tokens, int16_t& Count)
+{
+    AddDebugList(Line, DirReceived);
+
+    // Letter case counts, so only a probe without prefix matches; its
+    // argument is not looked at.
+    if (Line.length() >= 4 && std::memcmp(Line.data(), "PING", 4) == 0) {
+        SendMsgToServer("PONG " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText()));
+        return;
+    }
+
+    Count = SplitServerLine(Line, Tokens);
+    if (Count < 2)
+        return;
+
+    if (IsNumeric(Tokens[1])) {
+        // Digits with blanks inside (a trailing "12 34") raise the
+        // conversion error, which ends the line here.
+        NumericReply(StrToInt(Tokens[1].toQString()));
+        return;
+    }
+    int replyCode = -2;
+    ServerCommand(replyCode);
+    if (replyCode == -1)
+        NumericReply(-1);
+}

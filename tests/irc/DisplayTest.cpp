@@ -1,0 +1,117 @@
+// Where text is shown: the system pane, the dialog pane with its nick
+// column, colours and wrapping, and the traffic log.
+#include "PipelineFixture.h"
+
+namespace {
+
+const std::string indent(12, ' ');
+
+std::string times(int n, const std::string& piece)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += piece;
+    return text;
+}
+
+struct DialogCase {
+    const char* name;
+    int paneWidth;
+    const char* ownNick;
+    std::string nick;
+    std::string text;
+    std::vector<PaneLine> lines;
+};
+
+// A pane 517 pixels wide leaves 50 characters beside the nick column.
+const DialogCase dialogCases[] = {
+    {"fits on one line", 517, "me", "bob", std::string(50, 'a'), {{"[bob      ] " + std::string(50, 'a'), clBlue}}},
+    {"one over wraps after the last blank", 517, "me", "bob", std::string(44, 'x') + " yyyyyy",
+     {{"[bob      ] " + std::string(44, 'x') + " ", clBlue}, {indent + "yyyyyy", clBlue}}},
+    {"no blank is cut hard", 517, "me", "bob", std::string(120, 'x'),
+     {{"[bob      ] " + std::string(50, 'x'), clBlue},
+      {indent + std::string(50, 'x'), clBlue},
+      {indent + std::string(20, 'x'), clBlue}}},
+    {"own message over three lines", 517, "me", "me", times(24, "aaaa "),
+     {{"[me       ] " + times(10, "aaaa "), clRed}, {indent + times(10, "aaaa "), clRed}, {indent + times(4, "aaaa "), clRed}}},
+    {"own nick compared exactly", 517, "me", "Me", "hi", {{"[Me       ] hi", clBlue}}},
+    {"long nick narrows the first line", 517, "me", "abcdefghijkl", std::string(60, 'x'),
+     {{"[abcdefghijkl] " + std::string(47, 'x'), clBlue}, {indent + std::string(13, 'x'), clBlue}}},
+    {"long nick line that just fits", 517, "me", "abcdefghijkl", std::string(47, 'x'),
+     {{"[abcdefghijkl] " + std::string(47, 'x'), clBlue}}},
+    {"own outgoing line", 517, "me", "***SAY***", std::string(60, 'x'),
+     {{"[***SAY***] " + std::string(50, 'x'), clGreen}, {indent + std::string(10, 'x'), clGreen}}},
+    {"ninth character star", 517, "me", "abcdefgh*", "waves", {{"[abcdefgh*] waves", clGreen}}},
+    {"outgoing marker beats own nick", 517, "**ACTION*", "**ACTION*", std::string(51, 'x'),
+     {{"[**ACTION*] " + std::string(50, 'x'), clGreen}, {indent + "x", clRed}}},
+    {"own continuation", 517, "me", " 1", "rest", {{indent + "rest", clRed}}},
+    {"other continuation", 517, "me", " 2", std::string(60, 'x'),
+     {{indent + std::string(50, 'x'), clBlue}, {indent + std::string(10, 'x'), clBlue}}},
+    {"action continuation", 517, "me", " 3", "rest", {{indent + "rest", clGreen}}},
+    {"empty text", 517, "me", "bob", "", {{"[bob      ] ", clBlue}}},
+    {"multi-byte characters count once", 517, "me", "bob", times(60, "\xc3\xa9"),
+     {{"[bob      ] " + times(50, "\xc3\xa9"), clBlue}, {indent + times(10, "\xc3\xa9"), clBlue}}},
+    {"cut never splits a character", 517, "me", "bob", "x" + times(60, "\xe2\x82\xac"),
+     {{"[bob      ] x" + times(49, "\xe2\x82\xac"), clBlue}, {indent + times(11, "\xe2\x82\xac"), clBlue}}},
+    {"bytes that are not UTF-8 count one each", 517, "me", "bob", std::string(60, '\xe9'),
+     {{"[bob      ] " + std::string(50, '\xe9'), clBlue}, {indent + std::string(10, '\xe9'), clBlue}}},
+    {"narrow pane wraps one character per line", 100, "me", "bob", "a b",
+     {{"[bob      ] a", clBlue}, {indent + " ", clBlue}, {indent + "b", clBlue}}},
+    {"nick wider than the pane", 517, "me", std::string(70, 'n'), "ab",
+     {{"[" + std::string(70, 'n') + "] a", clBlue}, {indent + "b", clBlue}}},
+    {"wide pane", 1034, "me", "bob", std::string(112, 'x'), {{"[bob      ] " + std::string(112, 'x'), clBlue}}},
+};
+
+class DialogMsgTest : public PipelineTest, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DialogMsgTest, ColumnColourAndWrap)
+{
+    const DialogCase& c = GetParam();
+    CurrentNick = c.ownNick;
+    dialogPane().resize(c.paneWidth, 225);
+
+    form().AddDialogMsg(ShortString(c.nick), ShortString(c.text));
+
+    EXPECT_EQ(LinesOf(dialogPane()), c.lines);
+    for (int32_t i = 0; i < dialogPane().Count(); ++i) {
+        const TTextAttributes& line = dialogPane().LineAttributes(i);
+        EXPECT_EQ(line.Background, clWhite);
+        EXPECT_EQ(line.Justification, tjLeft);
+        EXPECT_EQ(line.FontStyle, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DialogMsgTest, testing::ValuesIn(dialogCases), CaseName);
+
+TEST_F(PipelineTest, ResizedPaneWrapsOnlyTheTextsThatFollow)
+{
+    dialogPane().resize(517, 225);
+    form().AddDialogMsg("bob", ShortString(std::string(60, 'x')));
+    dialogPane().resize(1034, 225);
+    form().AddDialogMsg("bob", ShortString(std::string(60, 'y')));
+
+    EXPECT_EQ(LinesOf(dialogPane()), (std::vector<PaneLine>{{"[bob      ] " + std::string(50, 'x'), clBlue},
+                                                           {indent + std::string(10, 'x'), clBlue},
+                                                           {"[bob      ] " + std::string(60, 'y'), clBlue}}));
+}
+
+TEST_F(PipelineTest, SystemMessagesAreBlueOnWhite)
+{
+    form().AddSystemMsg("*** bob is away : lunch");
+    EXPECT_EQ(LinesOf(systemPane()), (std::vector<PaneLine>{{"*** bob is away : lunch", clBlue}}));
+    EXPECT_EQ(systemPane().LineAttributes(0).Background, clWhite);
+    EXPECT_EQ(dialogPane().Count(), 0);
+    EXPECT_EQ(trafficLog().Count(), 0);
+}
+
+TEST_F(PipelineTest, TrafficLogKeepsTheTextAndShowsItsDirection)
+{
+    form().AddDebugList(":s 001 me :Welcome", DirReceived);
+    form().AddDebugList("JOIN #x\r\n", DirSent);
+    EXPECT_EQ(LinesOf(trafficLog()),
+              (std::vector<PaneLine>{{":s 001 me :Welcome", clBlue}, {"JOIN #x\r\n", clRed}}));
+    EXPECT_EQ(trafficLog().LineAttributes(1).Background, clWhite);
+    EXPECT_EQ(systemPane().Count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// Received bytes into lines: carriage returns end lines, line feeds are
+// dropped, unfinished data waits in the remainder, and an error while a
+// line is interpreted leaves the remainder as it was.
+#include "PipelineFixture.h"
+#include "SocketPeer.h"
+
+#include "platform/Exception.h"
+
+namespace {
+
+struct Step {
+    std::string chunk;
+    std::vector<std::string> lines; // handed over by this chunk, in order
+    std::string remainder;           // afterwards
+};
+
+struct ReadCase {
+    const char* name;
+    std::string remainder; // before the first chunk
+    std::vector<Step> steps;
+};
+
+const ReadCase readCases[] = {
+    {"line across three reads", "", {{"XY", {}, "XY"}, {"Z\r\nW", {"XYZ"}, "\nW"}, {"\r", {"W"}, ""}}},
+    {"two carriage returns", "", {{"\r\r", {"", ""}, ""}}},
+    {"line feed alone never ends a line", "", {{"X\nY\r", {"XY"}, ""}}},
+    {"remainder grows to its first 255 bytes", std::string(100, 'r'),
+     {{std::string(255, 'c'), {}, std::string(100, 'r') + std::string(155, 'c')}}},
+    {"three lines and a start", "",
+     {{":a X y\r\n:b X y\r\n:c X y\r\n:d X", {":a X y", ":b X y", ":c X y"}, "\n:d X"}}},
+    {"remainder ends in the line feed it kept", "", {{"a\r", {"a"}, ""}, {"\nb\r\n", {"b"}, "\n"}, {"c\r", {"c"}, ""}}},
+    {"remainder starts the next line", "abc", {{"def\r", {"abcdef"}, ""}}},
+    {"empty chunk changes nothing", "ab", {{"", {}, "ab"}}},
+    {"long line keeps its first 255 bytes", "",
+     {{std::string(200, 'a'), {}, std::string(200, 'a')},
+      {std::string(100, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, ""}}},
+    {"empty lines", "", {{"\r\n\r\n\r\n", {"", "", ""}, "\n"}}},
+    {"control bytes and bad UTF-8 pass as they are", "",
+     {{"\x01\x07\x1b[0m\x7f\xff\xfe\xc3\r\n", {"\x01\x07\x1b[0m\x7f\xff\xfe\xc3"}, "\n"}}},
+};
+
+class ReadTest : public PipelineTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadTest, LinesAndRemainder)
+{
+    const ReadCase& c = GetParam();
+    ReceiveRemainder = ShortString(c.remainder);
+    size_t logged = 0;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        form().ReceiveChunk(ShortString(step.chunk));
+        const std::vector<std::string> all = received();
+        ASSERT_GE(all.size(), logged);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + long(logged), all.end()), step.lines) << "chunk " << i;
+        EXPECT_EQ(std::string(ReceiveRemainder.view()), step.remainder) << "chunk " << i;
+        logged = all.size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, ReadTest, testing::ValuesIn(readCases), CaseName);
+
+// Interpreting lines does not touch the bytes that the reader hands over,
+// also those the traffic log cannot show.
+TEST_F(PipelineTest, NulBytesReachTheInterpreter)
+{
+    form().ReceiveChunk(ShortString(std::string_view("\0a \0b\r", 6)));
+    EXPECT_EQ(CurrentLine.view(), std::string_view("\0a \0b", 5));
+    EXPECT_EQ(std::string(TokenTable[0].view()), std::string("\0a", 2));
+    EXPECT_EQ(std::string(TokenTable[1].view()), std::string("\0b", 2));
+}
+
+TEST_F(PipelineTest, DataWithoutLineEndKeepsItsFirst255Bytes)
+{
+    // 64 KiB without a carriage return, then the line end.
+    const std::string chunk(255, 'z');
+    for (int read = 0; read < 65536 / 255 + 1; ++read)
+        form().ReceiveChunk(ShortString(chunk));
+    EXPECT_EQ(std::string(ReceiveRemainder.view()), chunk);
+    EXPECT_TRUE(received().empty());
+
+    form().ReceiveChunk("\r\n");
+    EXPECT_EQ(received(), std::vector<std::string>{chunk});
+    EXPECT_EQ(std::string(ReceiveRemainder.view()), "\n");
+}
+
+TEST_F(PipelineTest, AThousandBlanksAreOneCutLine)
+{
+    for (int i = 0; i < 4; ++i)
+        form().ReceiveChunk(ShortString(std::string(250, ' ')));
+    form().ReceiveChunk("\r\n:s 999 me a b\r\n");
+    EXPECT_EQ(received(), (std::vector<std::string>{std::string(255, ' '), ":s 999 me a b"}));
+    // The line after it is interpreted normally.
+    EXPECT_EQ(TextsOf(systemPane(), clBlue).back(), "? *** -  a b");
+}
+
+TEST_F(PipelineTest, ErrorInALineLeavesTheRemainderAndDropsTheRestOfTheChunk)
+{
+    ReceiveRemainder = ":r";
+    EXPECT_THROW(form().ReceiveChunk(" X y\r\n:x :12 34\r\n:c X y\r\n:d"), EConvertError);
+    EXPECT_EQ(received(), (std::vector<std::string>{":r X y", ":x :12 34"}));
+    EXPECT_EQ(ReceiveRemainder, ":r");
+
+    // The next read starts again from the old remainder.
+    form().ReceiveChunk(" Z\r");
+    EXPECT_EQ(received().back(), ":r Z");
+    EXPECT_EQ(ReceiveRemainder, "");
+}
+
+// A server line that opens a modal box lets the event loop run while the
+// rest of the data is still waiting; the read event that comes meanwhile
+// has to wait until the running read is done.
+class NestedReadTest : public PipelineTest {
+protected:
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        server = std::make_unique<SocketPeer>(form());
+        ASSERT_TRUE(server->Ready());
+        QObject::connect(form().ClientSocket1, &TClientSocket::OnRead, &form(), [this] {
+            if (!boxes.boxes.empty() && !firstBoxClosed)
+                ++readsWhileBoxOpen;
+        });
+        boxes.processEventsWhileOpen = true;
+        boxes.onOpen = [this] {
+            if (firstBoxClosed)
+                return;
+            RunEventsUntil([this] { return readsWhileBoxOpen > 0; });
+            firstBoxClosed = true;
+        };
+    }
+
+    static std::string numbered(const char* word, int i) { return ":s 999 me " + std::string(word) + std::to_string(i); }
+
+    std::unique_ptr<SocketPeer> server;
+    int readsWhileBoxOpen = 0;
+    bool firstBoxClosed = false;
+};
+
+const std::string errorReply = ":s 401 me bob :No such nick";
+
+TEST_F(NestedReadTest, EveryLineArrivesOnceInOrder)
+{
+    std::vector<std::string> lines = {errorReply};
+    for (int i = 1; i <= 40; ++i)
+        lines.push_back(numbered("line", i));
+    QByteArray data;
+    for (const std::string& line : lines)
+        data += QByteArray::fromStdString(line) + "\r\n";
+    server->Send(data);
+
+    EXPECT_TRUE(RunEventsUntil([&] { return received().size() >= lines.size(); }));
+    EXPECT_GT(readsWhileBoxOpen, 0);
+    EXPECT_EQ(received(), lines);
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError).size(), 1u);
+    EXPECT_EQ(ReceiveRemainder, "\n");
+}
+
+TEST_F(NestedReadTest, WaitingReadStillRunsAfterALineFails)
+{
+    // The first read takes exactly 255 bytes: the box, the failing line,
+    // and two lines that the failure drops with the rest of that read.
+    const std::string failing = ":x :12 34";
+    std::string first = errorReply + "\r\n" + failing + "\r\n:s 999 me lost\r\n";
+    first += ":s 999 me " + std::string(255 - first.size() - 12, 'p') + "\r\n";
+    ASSERT_EQ(first.size(), 255u);
+    std::vector<std::string> after;
+    QByteArray data = QByteArray::fromStdString(first);
+    for (int i = 1; i <= 30; ++i) {
+        after.push_back(numbered("after", i));
+        data += QByteArray::fromStdString(after.back()) + "\r\n";
+    }
+    server->Send(data);
+
+    EXPECT_TRUE(RunEventsUntil([&] { return !received().empty() && received().back() == after.back(); }));
+    EXPECT_GT(readsWhileBoxOpen, 0);
+    std::vector<std::string> expected = {errorReply, failing};
+    expected.insert(expected.end(), after.begin(), after.end());
+    EXPECT_EQ(received(), expected);
+    const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "'12 34' is not a valid integer value");
+}
+
+} // namespace

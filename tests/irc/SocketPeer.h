@@ -1,0 +1,82 @@
+#pragma once
+
+// The server end of a real connection: a listener on 127.0.0.1 that the
+// main window's ClientSocket1 connects to, and the accepted socket that
+// reads what the program sends and writes what a server would.
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "net/Sockets.h"
+#include "platform/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+// Runs the event loop until `done` holds or a few seconds have passed.
+template <typename Condition>
+bool RunEventsUntil(Condition done, int milliseconds = 5000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class SocketPeer {
+public:
+    // Connects form's ClientSocket1 to a new listener; the login that the
+    // connect event starts is stopped, so only the test's lines travel.
+    explicit SocketPeer(TIRCForm& form)
+    {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return;
+        QSignalSpy connected(form.ClientSocket1, &TClientSocket::OnConnect);
+        form.ClientSocket1->SetAddress("127.0.0.1");
+        form.ClientSocket1->SetPort(server.serverPort());
+        form.ClientSocket1->Open();
+        if (!connected.wait(5000))
+            return;
+        // The event loop of the wait may have taken the connection already.
+        if (!server.hasPendingConnections() && !server.waitForNewConnection(5000))
+            return;
+        form.Timer1->SetInterval(0);
+        peer.reset(server.nextPendingConnection());
+    }
+
+    bool Ready() const { return peer != nullptr && ServerSocket != nullptr; }
+
+    // Everything the program sent, once `count` bytes have arrived (or
+    // what came within a few seconds).
+    // The program's event loop runs meanwhile, so it can answer what it
+    // received.
+    QByteArray Receive(qsizetype count)
+    {
+        RunEventsUntil([&] { return peer->bytesAvailable() >= count; });
+        return peer->readAll();
+    }
+    // Whatever arrives within a short while: for checking that nothing does.
+    QByteArray ReceiveNothing()
+    {
+        RunEventsUntil([] { return false; }, 200);
+        return peer->readAll();
+    }
+
+    // Writes and pushes the bytes into the program's receive buffer before
+    // its event loop runs again, so its reads see them all at once.
+    void Send(const QByteArray& bytes)
+    {
+        peer->write(bytes);
+        while (peer->bytesToWrite() > 0)
+            peer->waitForBytesWritten(1000);
+    }
+
+private:
+    QTcpServer server;
+    std::unique_ptr<QTcpSocket> peer;
+};
+

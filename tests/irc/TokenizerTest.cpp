@@ -1,0 +1,192 @@
+// Server lines into tokens, the keep-alive answer, and the hand-over to the
+// word command and numeric reply handlers.
+#include "PipelineFixture.h"
+
+#include "dialogs/Ircconn.h"
+#include "platform/Exception.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string line;
+    std::vector<std::string> tokens; // from index 0; every later entry is empty
+    int16_t count;
+    int closed; // TokenLengths entries written, from index 0
+};
+
+std::string words(int n)
+{
+    std::string line;
+    for (int i = 0; i < n; ++i)
+        line += "w ";
+    return line;
+}
+
+const SplitCase splitCases[] = {
+    {"welcome", ":server 001 me :Welcome to the net", {"server", "001", "me", "Welcome to the net"}, 4, 4},
+    {"last token uncounted", ":n!u@h NICK newnick", {"n!u@h", "NICK", "newnick"}, 2, 2},
+    {"probe with prefix", ":abc PING :x", {"abc", "PING", "x"}, 3, 3},
+    {"no prefix", "NOTICE AUTH :*** Looking up your hostname", {"NOTICE", "AUTH", "*** Looking up your hostname"}, 3, 3},
+    {"two blanks", ":a  b :z", {"a", "", "b", "z"}, 4, 4},
+    {"colon inside a token", ":a bc:de f", {"a", "de f"}, 2, 2},
+    {"colon inside the first token", "ERROR:x y", {"x y"}, 1, 1},
+    {"colon ending a token", ":a bc:", {"a", ""}, 2, 2},
+    {"empty trailing", ":n!u@h PRIVMSG #c :", {"n!u@h", "PRIVMSG", "#c", ""}, 4, 4},
+    {"colon right after the marker", "::x y", {"x y"}, 1, 1},
+    {"final blank", "a b ", {"a", "b", ""}, 2, 2},
+    {"empty", "", {}, 0, 0},
+    {"only a prefix", ":irc.server", {"irc.server"}, 0, 0},
+    {"error line keeps its first token whole", "ERROR :Closing Link", {"ERROR", "Closing Link"}, 2, 2},
+    {"part keeps the whole prefix", ":n!u@h PART #c", {"n!u@h", "PART", "#c"}, 2, 2},
+    {"only blanks", std::string(255, ' '), std::vector<std::string>(101, ""), 100, 101},
+    {"more than 101 tokens", words(120), std::vector<std::string>(101, "w"), 100, 101},
+    {"trailing after token 100", words(100) + ":rest of it", [] {
+         std::vector<std::string> t(100, "w");
+         t.push_back("rest of it");
+         return t;
+     }(), 100, 101},
+};
+
+class SplitServerLineTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitServerLineTest, FillsTableCountAndLengths)
+{
+    const SplitCase& c = GetParam();
+    std::array<ShortString, 101> tokens;
+    for (ShortString& token : tokens)
+        token = "stale";
+    constexpr int16_t untouched = -7;
+    TokenLengths.fill(untouched);
+
+    const int16_t count = SplitServerLine(ShortString(c.line), tokens);
+
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(std::string(CurrentLine.view()), c.line.substr(0, 255));
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const std::string expected = k < c.tokens.size() ? c.tokens[k] : "";
+        EXPECT_EQ(std::string(tokens[k].view()), expected) << "token " << k;
+        const int16_t length = int(k) < c.closed ? int16_t(expected.size()) : untouched;
+        EXPECT_EQ(TokenLengths[k], length) << "length of token " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SplitServerLineTest, testing::ValuesIn(splitCases),
+                         CaseName);
+
+TEST(IsNumeric, DigitsAndBlanksOnly)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"001", true}, {"433", true}, {"12 34", true}, {" ", true}, {"", false},
+        {"1a", false}, {"-1", false}, {"+1", false}, {"$1F", false}, {"PRIVMSG", false},
+    };
+    for (const auto& [text, numeric] : cases)
+        EXPECT_EQ(IsNumeric(text), numeric) << '"' << text << '"';
+}
+
+TEST(Prefix, SplitsAtTheFirstBang)
+{
+    const struct {
+        const char* prefix;
+        const char* nick;
+        const char* userHost;
+    } cases[] = {
+        {"nick!user@host", "nick", "user@host"},
+        {"irc.example.net", "irc.example.net", "irc.example.net"},
+        {"!user@host", "", "user@host"},
+        {"a!b!c", "a", "b!c"},
+        {"nick!", "nick", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::string(NickOf(c.prefix).view()), c.nick) << c.prefix;
+        EXPECT_EQ(std::string(UserHostOf(c.prefix).view()), c.userHost) << c.prefix;
+    }
+}
+
+class ServerInputTest : public PipelineTest {
+protected:
+    void interpret(const ShortString& line)
+    {
+        int16_t count = -1;
+        form().AnalystServerInput(line, TokenTable, count);
+    }
+};
+
+TEST_F(ServerInputTest, EveryLineIsLoggedAsReceivedFirst)
+{
+    const std::vector<std::string> lines = {"", ":only.prefix", "PING :x", ":s 999 me a b", "\x01\x7f junk"};
+    for (const std::string& line : lines)
+        interpret(ShortString(line));
+    EXPECT_EQ(received(), lines);
+}
+
+TEST_F(ServerInputTest, ProbeIsAnsweredWithTheServerFieldAndNotTokenized)
+{
+    ConnectDlg->HostNameEdit->setEditText("irc.example.net");
+    TokenTable[1] = "kept";
+    CurrentLine = "kept";
+
+    interpret("PING :abc");
+    interpret("PINGER");
+
+    EXPECT_EQ(sent(), (std::vector<std::string>{"PONG irc.example.net\r\n", "PONG irc.example.net\r\n"}));
+    EXPECT_EQ(TokenTable[1], "kept");
+    EXPECT_EQ(CurrentLine, "kept");
+}
+
+TEST_F(ServerInputTest, OnlyAnUnprefixedUpperCaseProbeIsAnswered)
+{
+    for (const char* line : {":abc PING :x", "ping :x", " PING :x"}) {
+        interpret(line);
+        EXPECT_EQ(CurrentLine, line) << "tokenized";
+    }
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ServerInputTest, WordCommandReachesItsHandler)
+{
+    interpret(":bob!b@h PRIVMSG #c :hello");
+    EXPECT_EQ(LinesOf(dialogPane()), (std::vector<PaneLine>{{"[bob      ] hello", clBlue}}));
+    EXPECT_EQ(systemPane().Count(), 0);
+}
+
+TEST_F(ServerInputTest, NumericReplyReachesTheReplyTable)
+{
+    interpret(":s 999 me a b");
+    EXPECT_EQ(LinesOf(systemPane()), (std::vector<PaneLine>{{"? *** -  a b", clBlue}}));
+    EXPECT_EQ(dialogPane().Count(), 0);
+}
+
+TEST_F(ServerInputTest, UnknownWordCommandGetsTheDefaultReplyLineToo)
+{
+    interpret(":irc.x WALLOPS :hi");
+    EXPECT_EQ(TextsOf(systemPane(), clBlue), (std::vector<std::string>{"->[WALLOPS]:irc.x WALLOPS :hi", "? *** -  "}));
+}
+
+TEST_F(ServerInputTest, FewerThanTwoCountedTokensAreOnlyLogged)
+{
+    for (const char* line : {"", ":only.prefix", ":s 001", "QUIT", "NICK newnick"})
+        interpret(line);
+    EXPECT_EQ(received().size(), 5u);
+    EXPECT_EQ(systemPane().Count(), 0);
+    EXPECT_EQ(dialogPane().Count(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ServerInputTest, NumberWithBlanksIsAConversionErrorForTheDefaultErrorBox)
+{
+    EXPECT_THROW(interpret(":x :12 34"), EConvertError);
+
+    // From the event loop, as the read event runs it, the error reaches the
+    // application's error box and nothing else happens with the line.
+    QMetaObject::invokeMethod(&form(), [this] { interpret(":x :12 34"); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), (std::vector<QString>{"'12 34' is not a valid integer value"}));
+    EXPECT_EQ(systemPane().Count(), 0);
+}
+
+} // namespace
