@@ -221,7 +221,15 @@ TEST_F(ClientSocket, OpenWithoutAFreeDescriptorFails)
     component.SetTimeOut(5);
     BindTimeOutHandler();
     {
-        NoFreeDescriptors exhausted;
+        NoFreeDescriptors exhausted([] {
+            TClientSocket rehearsal;
+            rehearsal.SetAddress("");
+            try {
+                rehearsal.Open();
+            } catch (const ESockError& error) {
+                EXPECT_FALSE(error.Message.isEmpty());
+            }
+        });
         try {
             component.Open();
             ADD_FAILURE() << "Open did not fail";
@@ -437,6 +445,21 @@ TEST_F(ClientSocket, CloseTellsTheOwnerOnce)
     QObject::connect(&owner, &TClientSocket::OnConnect, [&](QObject*, TSocket*) { connected = true; });
     Drain();
     EXPECT_FALSE(connected);
+}
+
+// The connect and the first write notification are queued together; a
+// handler that closes on connect gets nothing more of that handle.
+TEST_F(ClientSocket, CloseDropsNotificationsAlreadyQueued)
+{
+    QObject::connect(&component, &TClientSocket::OnConnect, [](QObject*, TSocket* socket) { socket->Close(); });
+    ASSERT_TRUE(OpenConnection());
+    PeerSends("data");
+    ::shutdown(peer, SHUT_WR);
+    bool read = false;
+    QObject::connect(&component, &TSockCtrl::OnRead, [&](QObject*, TSocket*) { read = true; });
+    Drain();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect"}));
+    EXPECT_FALSE(read);
 }
 
 TEST_F(ClientSocket, ReceiveWhileNotConnectedLeavesTheLibraryAlone)

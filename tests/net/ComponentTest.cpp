@@ -86,7 +86,14 @@ TEST(SocketsModule, StartUpFailsWhenNoSocketCanBeHad)
 {
     ASSERT_FALSE(SocketsStarted()) << "a component of another test is still alive";
     {
-        NoFreeDescriptors exhausted;
+        NoFreeDescriptors exhausted([] {
+            auto rehearsal = std::make_unique<TClientSocket>();
+            try {
+                throw ESockError(QStringLiteral("rehearsal"));
+            } catch (const ESockError& error) {
+                EXPECT_FALSE(error.Message.isEmpty());
+            }
+        });
         try {
             TClientSocket component;
             ADD_FAILURE() << "the component was created";

@@ -87,18 +87,15 @@ public:
 };
 
 // While it lives, the process cannot open another file descriptor.
+//
+// The undefined-behaviour sanitizer needs a pipe the first time it checks
+// the type of an object of some class, so the code about to run without
+// descriptors is rehearsed first, while the checks can still be made.
 class NoFreeDescriptors {
 public:
-    NoFreeDescriptors()
+    explicit NoFreeDescriptors(const std::function<void()>& rehearsal)
     {
-        // The undefined-behaviour sanitizer needs a pipe the first time it
-        // checks an object's type; have it check a thrown and caught
-        // ESockError now, while it can.
-        try {
-            throw ESockError(QStringLiteral("warm"));
-        } catch (const ESockError& error) {
-            EXPECT_FALSE(error.Message.isEmpty());
-        }
+        rehearsal();
         ::getrlimit(RLIMIT_NOFILE, &saved);
         int lowestFree = ::dup(0);
         ::close(lowestFree);

@@ -18,14 +18,14 @@ struct Armable {
     qint64 expiredAt = -1;
 };
 
-class TimeOut : public SocketTest {
+class SocketTimeOut : public SocketTest {
 protected:
     void SetUp() override { clock.start(); }
     QElapsedTimer clock;
     std::vector<std::string> expired;
 };
 
-TEST_F(TimeOut, ArmsOnlyWithACountAndAHandler)
+TEST_F(SocketTimeOut, ArmsOnlyWithACountAndAHandler)
 {
     struct Case {
         int16_t seconds;
@@ -47,7 +47,7 @@ TEST_F(TimeOut, ArmsOnlyWithACountAndAHandler)
 
 // The lookup is covered by the time-out: an Open that fails there leaves it
 // armed, and it expires with the socket as the failure left it.
-TEST_F(TimeOut, ExpiresOnceAfterAFailedOpenAndLeavesTheSocketAlone)
+TEST_F(SocketTimeOut, ExpiresOnceAfterAFailedOpenAndLeavesTheSocketAlone)
 {
     TClientSocket component;
     component.SetAddress("");
@@ -79,7 +79,7 @@ TEST_F(TimeOut, ExpiresOnceAfterAFailedOpenAndLeavesTheSocketAlone)
     EXPECT_EQ(expiries, 1);
 }
 
-TEST_F(TimeOut, ComponentsExpiringOnTheSameTickGoInArmingOrder)
+TEST_F(SocketTimeOut, ComponentsExpiringOnTheSameTickGoInArmingOrder)
 {
     for (bool firstArmedFirst : {true, false}) {
         expired.clear();
@@ -96,7 +96,7 @@ TEST_F(TimeOut, ComponentsExpiringOnTheSameTickGoInArmingOrder)
 // Each component counts its own seconds; one armed while the ticker runs
 // gets its first tick within the second, so it lasts between TimeOut - 1
 // and TimeOut seconds.
-TEST_F(TimeOut, EachComponentCountsItsOwnSeconds)
+TEST_F(SocketTimeOut, EachComponentCountsItsOwnSeconds)
 {
     Armable slow("slow", 2, expired, clock), quick("quick", 1, expired, clock);
     slow.component.StartTimeOut();
@@ -113,7 +113,7 @@ TEST_F(TimeOut, EachComponentCountsItsOwnSeconds)
     EXPECT_FALSE(TSockCtrl::SharedTickerExists());
 }
 
-TEST_F(TimeOut, ArmingAgainReloadsTheCountInPlace)
+TEST_F(SocketTimeOut, ArmingAgainReloadsTheCountInPlace)
 {
     Armable a("a", 2, expired, clock), b("b", 2, expired, clock);
     a.component.StartTimeOut();
@@ -134,7 +134,7 @@ TEST_F(TimeOut, ArmingAgainReloadsTheCountInPlace)
 
 // A handler's exception ends the tick and reaches the default error box;
 // components armed later are counted down on the next tick only.
-TEST_F(TimeOut, HandlerExceptionEndsTheTick)
+TEST_F(SocketTimeOut, HandlerExceptionEndsTheTick)
 {
     Armable first("first", 1, expired, clock), later("later", 1, expired, clock);
     QObject::connect(&first.component, &TSockCtrl::OnTimeOut,
@@ -153,7 +153,7 @@ TEST_F(TimeOut, HandlerExceptionEndsTheTick)
     EXPECT_FALSE(TSockCtrl::SharedTickerExists());
 }
 
-TEST_F(TimeOut, DestroyingAnArmedComponentDisarmsIt)
+TEST_F(SocketTimeOut, DestroyingAnArmedComponentDisarmsIt)
 {
     auto a = std::make_unique<Armable>("a", 1, expired, clock);
     Armable b("b", 1, expired, clock);
