@@ -4,6 +4,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "net/Sockets.h"
+#include "platform/Application.h"
 
 #include <QMetaObject>
 
@@ -47,14 +48,21 @@ void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
         readWaiting = true;
         return;
     }
-    RunningRead running(this);
-    do {
-        readWaiting = false;
-        // The socket of the current connection, whatever the event names.
-        if (!ServerSocket)
-            return;
-        ReceiveChunk(ServerSocket->ReceiveText());
-    } while (readWaiting);
+    // A failed receive or a line that fails ends the read; its error goes
+    // to the default error box from here, so that it never unwinds through
+    // the socket's signal code.
+    try {
+        RunningRead running(this);
+        do {
+            readWaiting = false;
+            // The socket of the current connection, whatever the event names.
+            if (!ServerSocket)
+                return;
+            ReceiveChunk(ServerSocket->ReceiveText());
+        } while (readWaiting);
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
 }
 
 void TIRCForm::ReceiveChunk(const ShortString& Chunk)

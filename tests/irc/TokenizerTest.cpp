@@ -1,12 +1,11 @@
 // Server lines into tokens, the keep-alive answer, and the hand-over to the
 // word command and numeric reply handlers.
 #include "PipelineFixture.h"
+#include "SocketPeer.h"
 
 #include "dialogs/Ircconn.h"
 #include "platform/Exception.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 
 namespace {
 
@@ -177,15 +176,27 @@ TEST_F(ServerInputTest, FewerThanTwoCountedTokensAreOnlyLogged)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
-TEST_F(ServerInputTest, NumberWithBlanksIsAConversionErrorForTheDefaultErrorBox)
+TEST_F(ServerInputTest, NumberWithBlanksIsAConversionError)
 {
-    EXPECT_THROW(interpret(":x :12 34"), EConvertError);
+    try {
+        interpret(":x :12 34");
+        ADD_FAILURE() << "no conversion error";
+    } catch (const EConvertError& error) {
+        EXPECT_EQ(error.Message, "'12 34' is not a valid integer value");
+    }
+    EXPECT_EQ(systemPane().Count(), 0);
+}
 
-    // From the event loop, as the read event runs it, the error reaches the
-    // application's error box and nothing else happens with the line.
-    QMetaObject::invokeMethod(&form(), [this] { interpret(":x :12 34"); }, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
+TEST_F(ServerInputTest, ConversionErrorFromTheServerReachesTheDefaultErrorBox)
+{
+    SocketPeer server(form());
+    ASSERT_TRUE(server.Ready());
+
+    server.Send(":x :12 34\r\n:s 999 me dropped with the rest of the read\r\n");
+
+    EXPECT_TRUE(RunEventsUntil([this] { return !boxes.boxes.empty(); }));
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), (std::vector<QString>{"'12 34' is not a valid integer value"}));
+    EXPECT_EQ(received(), std::vector<std::string>{":x :12 34"});
     EXPECT_EQ(systemPane().Count(), 0);
 }
 
