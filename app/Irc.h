@@ -172,6 +172,11 @@ bool IsNumeric(const ShortString& Text);
 ShortString NickOf(const ShortString& Text);
 ShortString UserHostOf(const ShortString& Text);
 
+// --- numeric replies: the line's token count (irc/NumericReplies.cpp) ---
+// The count of closed tokens of the line being interpreted (CurrentLine),
+// by the tokenizer's counting rule: the replies read ranges up to it.
+int16_t TokenCount();
+
 // --- display routing: traffic directions (irc/Display.cpp) ---
 constexpr int16_t DirReceived = 1;
 constexpr int16_t DirSent = 2;

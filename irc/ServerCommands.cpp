@@ -1,6 +1,105 @@
+// The word commands of a server line: conversation to the dialog pane,
+// channel events to the system pane and the user list, a server ERROR ends
+// the connection, anything else is shown raw.
+#include "UserList.h"
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Ircconn.h"
+#include "platform/ModalBox.h"
+
+namespace {
+
+const ShortString& token(int index)
+{
+    return TokenTable[size_t(index)];
+}
+
+// A client-to-client action arrives as byte 1, "ACTION", a blank, the text
+// and byte 1; the bytes around "ACTION" are not examined.
+bool isAction(const ShortString& text)
+{
+    return text.Copy(2, 6) == "ACTION";
+}
+
+void privateMessage(TIRCForm& form)
+{
+    const ShortString& text = token(3);
+    if (isAction(text))
+        form.AddDialogMsg(NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
+    else
+        form.AddDialogMsg(NickOf(token(0)), text);
+}
+
+void join(TIRCForm& form)
+{
+    ShortString prefix = token(0);
+    if (prefix.length() > 0 && prefix[0] == '@')
+        prefix = prefix.Copy(2, ShortString::MaxLength);
+    const ShortString nick = NickOf(prefix);
+    if (!(prefix.length() > 0 && prefix[0] == '@'))
+        AddUser(form.ListBox1, nick);
+    if (nick == CurrentNick) {
+        form.LeaveButton->setEnabled(true);
+        form.JoinButton->setEnabled(false);
+    }
+    form.AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(prefix) + " join " + token(2));
+}
+
+void nickChange(TIRCForm& form)
+{
+    RemoveUser(form.ListBox1, NickOf(token(0)));
+    AddUser(form.ListBox1, NickOf(token(2)));
+    form.AddSystemMsg(token(0) + " change nick name as " + token(2));
+}
+
+// The server's ERROR line: it is about to close the connection. The text
+// is taken before the box, whose nested event loop may tokenize other lines.
+void serverError(TIRCForm& form)
+{
+    const QString text = token(1).toQString();
+    CommonDlg->hide();
+    MessageDlg(text, TMsgDlgType::mtError);
+    form.Disconnect1Click();
+    ConnectDlg->show();
+    ConnectDlg->raise();
+}
+
+} // namespace
 
 void TIRCForm::ServerCommand(int& ReplyCode)
 {
-    (void)ReplyCode;
+    const ShortString& command = token(1);
+    if (command == "PRIVMSG") {
+        privateMessage(*this);
+    } else if (command == "NOTICE") {
+        AddDialogMsg(NickOf(token(0)), "NOTICE [" + token(3) + "]");
+    } else if (command == "QUIT") {
+        const ShortString nick = NickOf(token(0));
+        RemoveUser(ListBox1, nick);
+        AddSystemMsg("[" + nick + "]" + " QUIT [" + token(2) + "]");
+    } else if (command == "MODE") {
+        // Mode changes are not shown.
+    } else if (command == "JOIN") {
+        join(*this);
+    } else if (command == "TOPIC") {
+        AddSystemMsg("[" + NickOf(token(0)) + "]" + " change topic to " + token(3));
+        TopicLine->setText(token(3).toQString());
+    } else if (command == "NICK") {
+        nickChange(*this);
+    } else if (command == "PART") {
+        const ShortString nick = NickOf(token(0));
+        RemoveUser(ListBox1, nick);
+        AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
+    } else if (command == "KICK") {
+        const ShortString victim = NickOf(token(3));
+        RemoveUser(ListBox1, victim);
+        AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) +
+                     " for " + token(4));
+    } else if (token(0).Copy(1, 4) == "ERRO") {
+        serverError(*this);
+    } else {
+        AddSystemMsg("->[" + command + "]" + CurrentLine);
+        ReplyCode = -1;
+    }
 }

@@ -1,0 +1,261 @@
+// What the server says, as the program shows it: the login replies, a
+// WHOIS answer, a taken nick, another client's talk and channel events, a
+// refused nick change, and a server that refuses the login with ERROR.
+#include "tests/e2e/AppSession.h"
+#include "tests/e2e/PeerClient.h"
+#include "tests/e2e/TestIrcServer.h"
+
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "app/Setup.h"
+#include "dialogs/Debug.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Ircconn.h"
+#include "dialogs/Server.h"
+#include "dialogs/Whois.h"
+#include "net/Sockets.h"
+#include "widgets/BigText.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+QStringList textsOf(const TBigText* pane)
+{
+    QStringList texts;
+    for (int32_t i = 0; i < pane->Count(); ++i)
+        texts << pane->LineText(i).toQString();
+    return texts;
+}
+
+QStringList usersOf(const QListWidget* list)
+{
+    QStringList users;
+    for (int row = 0; row < list->count(); ++row)
+        users << list->item(row)->text();
+    users.sort();
+    return users;
+}
+
+bool paneHas(const TBigText* pane, const QString& text)
+{
+    return textsOf(pane).contains(text);
+}
+
+bool paneHasLineStarting(const TBigText* pane, const QString& start)
+{
+    for (const QString& text : textsOf(pane))
+        if (text.startsWith(start))
+            return true;
+    return false;
+}
+
+// A raw command line typed into the debug box and sent with Enter.
+void typeInDebugBox(const QString& line)
+{
+    DebugBox->Edit1->setText(line);
+    QTest::keyClick(DebugBox->Edit1, Qt::Key_Return);
+}
+
+class Commands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        // The personal settings as the preference dialog holds them.
+        TIniFile settings = SettingsFile();
+        settings.WriteString("Personal", "NickName", "ann");
+        settings.WriteString("Personal", "NickName2", "ann2");
+        SetupDlg->tNickName->setText("ann");
+        SetupDlg->tNickName2->setText("ann2");
+    }
+
+    bool logIn()
+    {
+        app.Connect(server.Port());
+        return WaitUntil([] { return IRCForm->ServerName->text() == "127.0.0.1"; }, 4000);
+    }
+
+    TestIrcServer server;
+    AppSession app;
+};
+
+TEST_F(Commands, LoginRepliesShowTheInformationBoxAndTheConnectedLook)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(CommonDlg->isVisible());
+
+    ASSERT_TRUE(WaitUntil([] { return ServerBox->isVisible(); }, 4000));
+    EXPECT_FALSE(CommonDlg->isVisible());
+    EXPECT_EQ(IRCForm->ServerName->text(), "127.0.0.1");
+    EXPECT_FALSE(IRCForm->Connect1->isEnabled());
+    EXPECT_TRUE(IRCForm->Disconnect1->isEnabled());
+    EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann!"))
+        << textsOf(ServerBox->BigText1).join('\n').toStdString();
+    EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Your host is irc.chatova.test"));
+    // The message of the day follows the box into view.
+    EXPECT_TRUE(WaitUntil([] {
+        return paneHasLineStarting(ServerBox->BigText1, QStringLiteral(" - \"") + TestIrcServer::Motd);
+    })) << textsOf(ServerBox->BigText1).join('\n').toStdString();
+    EXPECT_TRUE(app.boxes.boxes.empty());
+}
+
+TEST_F(Commands, WhoisTypedInTheDebugBoxFillsTheWhoIsBox)
+{
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+    ASSERT_TRUE(logIn());
+
+    typeInDebugBox("WHOIS bob");
+
+    ASSERT_TRUE(WaitUntil([] { return WhoisBox->isVisible() && !WhoisBox->Edit6->text().isEmpty(); }));
+    EXPECT_EQ(WhoisBox->Edit1->text(), "bob");
+    EXPECT_EQ(WhoisBox->Edit2->text(), "Test peer bob");
+    EXPECT_TRUE(WhoisBox->Edit3->text().endsWith("@127.0.0.1")) << WhoisBox->Edit3->text().toStdString();
+    EXPECT_TRUE(WhoisBox->Edit6->text().startsWith("irc.chatova.test (")) << WhoisBox->Edit6->text().toStdString();
+    EXPECT_FALSE(WhoisBox->CheckBox1->isChecked());
+}
+
+TEST_F(Commands, TakenNickLogsInUnderTheSecondNick)
+{
+    PeerClient holder("ann");
+    ASSERT_TRUE(holder.Connect(server.Port()));
+
+    ASSERT_TRUE(logIn());
+
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name ann is used, try ann2"});
+    EXPECT_EQ(CurrentNick, "ann2");
+    EXPECT_EQ(IRCForm->PNickName->text(), "ann2");
+    EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann2!"));
+    holder.Send("WHOIS ann2");
+    EXPECT_TRUE(holder.WaitForLine(" 311 ann ann2 ").has_value());
+}
+
+TEST_F(Commands, AnotherClientsMessageNoticeAndActionShowInBlue)
+{
+    ASSERT_TRUE(logIn());
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+
+    bob.Say("ann", "hello ann");
+    bob.Send("NOTICE ann :a notice");
+    bob.Say("ann", "\x01" "ACTION waves\x01");
+
+    const TBigText* pane = IRCForm->BigText1;
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << textsOf(pane).join('\n').toStdString();
+    EXPECT_EQ(textsOf(pane),
+              (QStringList{"[bob      ] hello ann", "[bob      ] NOTICE [a notice]", "[bob      ] ACTION [waves]"}));
+    for (int32_t i = 0; i < pane->Count(); ++i)
+        EXPECT_EQ(pane->LineAttributes(i).Foreground, clBlue) << i;
+}
+
+TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
+{
+    ASSERT_TRUE(logIn());
+    const TBigText* system = IRCForm->BigText2;
+    typeInDebugBox("JOIN #chat");
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << textsOf(system).join('\n').toStdString();
+
+    PeerClient bob("bob"), carl("carl");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+    ASSERT_TRUE(carl.Connect(server.Port()));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ASSERT_TRUE(carl.Join("#chat"));
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob", "carl"}; }));
+    EXPECT_TRUE(paneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
+
+    // The mode change the server confirms shows nothing.
+    const int32_t beforeMode = system->Count();
+    typeInDebugBox("MODE #chat +o bob");
+    ASSERT_TRUE(app.WaitForTraffic("MODE #chat +o bob", clBlue).has_value());
+    ASSERT_TRUE(bob.WaitForLine("MODE #chat +o bob").has_value());
+    EXPECT_EQ(system->Count(), beforeMode);
+
+    bob.Send("KICK #chat carl :bye carl");
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob"}; }));
+    EXPECT_TRUE(paneHas(system, "[carl] is being kicked by bob from #chat for bye carl"));
+
+    bob.Send("NICK rob");
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    EXPECT_TRUE(paneHas(system, "bob!~bob@127.0.0.1 change nick name as rob"));
+
+    bob.Send("PART #chat");
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    EXPECT_TRUE(paneHas(system, "[rob] from ~bob@127.0.0.1 leave #chat"));
+
+    bob.Send("JOIN #chat");
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    bob.Send("QUIT :gone home");
+    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    // The server puts a client's own quit reason in quotes.
+    EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << textsOf(system).join('\n').toStdString();
+    EXPECT_EQ(IRCForm->BigText1->Count(), 0);
+}
+
+TEST_F(Commands, RefusedNickChangeLeavesTheConnectionUp)
+{
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+    ASSERT_TRUE(logIn());
+
+    typeInDebugBox("NICK bob");
+
+    // The refusal falls back to the second nick, which the server takes.
+    ASSERT_TRUE(WaitUntil([] { return paneHasLineStarting(IRCForm->BigText2, "ann!"); }))
+        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name ann is used, try ann2"});
+    EXPECT_TRUE(paneHasLineStarting(IRCForm->BigText2, "ann!~ann@127.0.0.1 change nick name as ann2"));
+    EXPECT_EQ(CurrentNick, "ann2");
+
+    typeInDebugBox("PRIVMSG bob :still here");
+    const auto line = bob.WaitForLine("PRIVMSG bob :still here");
+    ASSERT_TRUE(line.has_value());
+    EXPECT_TRUE(line->startsWith(":ann2!")) << line->toStdString();
+    EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
+    EXPECT_EQ(IRCForm->ServerName->text(), "127.0.0.1");
+    EXPECT_TRUE(app.boxes.messages(TMsgDlgType::mtError).empty());
+}
+
+// A server that turns the login down: it answers the first line it gets
+// with ERROR and closes the connection, as servers do for a banned host.
+TEST(CommandsWithoutServer, ErrorDuringLoginReturnsToTheConnectDialog)
+{
+    QTcpServer refuser;
+    ASSERT_TRUE(refuser.listen(QHostAddress::LocalHost));
+    QObject::connect(&refuser, &QTcpServer::newConnection, [&refuser] {
+        QTcpSocket* client = refuser.nextPendingConnection();
+        client->write("NOTICE AUTH :*** Looking up your hostname\r\n");
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client] {
+            client->readAll();
+            client->write("ERROR :Closing Link: ann[127.0.0.1] (You are banned)\r\n");
+            client->disconnectFromHost();
+        });
+    });
+    AppSession app;
+
+    app.Connect(refuser.serverPort());
+
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.messages(TMsgDlgType::mtError).empty(); }, 3000));
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
+              std::vector<QString>{"Closing Link: ann[127.0.0.1] (You are banned)"});
+    EXPECT_FALSE(CommonDlg->isVisible());
+    EXPECT_TRUE(ConnectDlg->isVisible());
+    EXPECT_EQ(IRCForm->ServerName->text(), "Not Connected");
+    EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+    EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
+    EXPECT_TRUE(paneHas(IRCForm->BigText2, "->[AUTH]NOTICE AUTH :*** Looking up your hostname"));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// Word commands from the server, fed as wire lines through the interpreter.
+#include "CommandsFixture.h"
+
+#include "dialogs/Dialog.h"
+#include "dialogs/Ircconn.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// --- conversation lines: the dialog pane ---
+
+struct DialogCase {
+    const char* name;
+    const char* line;
+    PaneLine shown;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.line; }
+
+class DialogLineTest : public CommandsTest, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(DialogLineTest, ShowsOneLineInTheSendersColour)
+{
+    Receive(GetParam().line);
+
+    EXPECT_EQ(DialogPane(), std::vector<PaneLine>{GetParam().shown});
+    EXPECT_TRUE(SystemPane().empty());
+    // Client-to-client requests are shown, never answered.
+    EXPECT_TRUE(Sent().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversation, DialogLineTest,
+    testing::Values(
+        DialogCase{"Message", ":bob!b@h PRIVMSG #c :hello", {"[bob      ] hello", clBlue}},
+        DialogCase{"PrivateMessage", ":bob!b@h PRIVMSG me :psst", {"[bob      ] psst", clBlue}},
+        DialogCase{"OwnMessageComingBack", ":me!u@h PRIVMSG #c :mine", {"[me       ] mine", clRed}},
+        DialogCase{"Action", ":bob!b@h PRIVMSG #c :\x01" "ACTION waves\x01", {"[bob      ] ACTION [waves]", clBlue}},
+        // Only "ACTION" at characters 2 to 7 is looked at; the last
+        // character is dropped whatever it is.
+        DialogCase{"ActionAnyFirstByte", ":bob!b@h PRIVMSG #c :xACTION jumps!", {"[bob      ] ACTION [jumps]", clBlue}},
+        DialogCase{"ActionWithoutText", ":bob!b@h PRIVMSG #c :\x01" "ACTION\x01", {"[bob      ] ACTION []", clBlue}},
+        DialogCase{"OtherRequestShownAsText", ":bob!b@h PRIVMSG me :\x01VERSION\x01", {"[bob      ] \x01VERSION\x01", clBlue}},
+        DialogCase{"MessageWithoutText", ":bob!b@h PRIVMSG #c", {"[bob      ] ", clBlue}},
+        DialogCase{"Notice", ":bob!b@h NOTICE me :hi", {"[bob      ] NOTICE [hi]", clBlue}},
+        DialogCase{"ServerNotice", ":irc.x NOTICE me :going down", {"[irc.x    ] NOTICE [going down]", clBlue}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- channel events: the system pane and the user list ---
+
+struct EventCase {
+    const char* name;
+    const char* line;
+    std::vector<std::string> usersBefore;
+    std::vector<std::string> usersAfter;
+    std::vector<std::string> systemLines;
+};
+
+void PrintTo(const EventCase& c, std::ostream* out) { *out << c.line; }
+
+class ChannelEventTest : public CommandsTest, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(ChannelEventTest, UpdatesTheUserListAndTellsTheSystemPane)
+{
+    for (const std::string& user : GetParam().usersBefore)
+        IRCForm->ListBox1->addItem(QString::fromStdString(user));
+    IRCForm->JoinButton->setEnabled(true);
+    IRCForm->LeaveButton->setEnabled(false);
+
+    Receive(GetParam().line);
+
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), GetParam().usersAfter);
+    EXPECT_EQ(SystemPane(), GetParam().systemLines);
+    EXPECT_TRUE(DialogPane().empty());
+    // Only a join of the own nick touches the buttons.
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_EQ(CurrentNick, "me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ChannelEventTest,
+    testing::Values(
+        // The user list ignores letter case (A to Z only) when it looks a nick up.
+        EventCase{"Quit", ":bob!b@h QUIT :bye", {"Bob", "ann"}, {"ann"}, {"[bob] QUIT [bye]"}},
+        EventCase{"QuitWithoutReason", ":bob!b@h QUIT :", {"bob"}, {}, {"[bob] QUIT []"}},
+        EventCase{"QuitWithTrailingBlank", ":bob!b@h QUIT ", {"bob"}, {}, {"[bob] QUIT []"}},
+        EventCase{"QuitOfSomeoneNotListed", ":zed!z@h QUIT :bye", {"ann"}, {"ann"}, {"[zed] QUIT [bye]"}},
+        EventCase{"CaseFoldingIsAsciiOnly", ":\xc3\x84rger!x@h QUIT :bye", {"\xc3\xa4rger"}, {"\xc3\xa4rger"},
+                  {"[\xc3\x84rger] QUIT [bye]"}},
+        EventCase{"Join", ":carl!c@h JOIN :#c", {"ann"}, {"ann", "carl"}, {"[carl] from c@h join #c"}},
+        EventCase{"JoinOfSomeoneListedInOtherCase", ":ANN!a@h JOIN :#c", {"ann"}, {"ann"}, {"[ANN] from a@h join #c"}},
+        EventCase{"JoinWithOperatorMark", ":@op!o@h JOIN :#c", {}, {"op"}, {"[op] from o@h join #c"}},
+        // Only one '@' is taken off; a prefix still marked is not listed.
+        EventCase{"JoinWithTwoMarks", ":@@op!o@h JOIN :#c", {}, {}, {"[@op] from o@h join #c"}},
+        EventCase{"JoinWithoutColon", ":carl!c@h JOIN #c", {}, {"carl"}, {"[carl] from c@h join #c"}},
+        EventCase{"Part", ":bob!b@h PART #c", {"ann", "bob"}, {"ann"}, {"[bob] from b@h leave #c"}},
+        // Leaving does not change the buttons, also for the own nick.
+        EventCase{"OwnPart", ":me!u@h PART #c :later", {"me"}, {}, {"[me] from u@h leave #c"}},
+        EventCase{"Nick", ":bob!b@h NICK :rob", {"ann", "bob"}, {"ann", "rob"}, {"bob!b@h change nick name as rob"}},
+        // The own nick changing leaves CurrentNick as it was.
+        EventCase{"OwnNick", ":me!u@h NICK :me2", {"me"}, {"me2"}, {"me!u@h change nick name as me2"}},
+        EventCase{"Kick", ":op!o@h KICK #c bob :flood", {"bob", "op"}, {"op"}, {"[bob] is being kicked by op from #c for flood"}},
+        EventCase{"KickWithVictimPrefix", ":op!o@h KICK #c bob!b@h :x", {"bob"}, {}, {"[bob] is being kicked by op from #c for x"}},
+        EventCase{"KickWithMissingTokens", ":op!o@h KICK #c", {"op"}, {"op"}, {"[] is being kicked by op from #c for "}},
+        EventCase{"Topic", ":bob!b@h TOPIC #c :fresh news", {"bob"}, {"bob"}, {"[bob] change topic to fresh news"}},
+        EventCase{"ModeShowsNothing", ":irc.x MODE #c +o bob", {"bob"}, {"bob"}, {}},
+        EventCase{"OwnModeShowsNothing", ":me MODE me :+i", {}, {}, {}},
+        // Anything else: the raw line, then the default line of the numeric replies.
+        EventCase{"Wallops", ":irc.x WALLOPS :hi", {}, {}, {"->[WALLOPS]:irc.x WALLOPS :hi", "? *** -  "}},
+        EventCase{"NoticeAuthIsNotANotice", "NOTICE AUTH :*** Looking up your hostname", {}, {},
+                  {"->[AUTH]NOTICE AUTH :*** Looking up your hostname", "? *** -  "}},
+        EventCase{"CommandWordsAreExact", ":bob!b@h privmsg #c :hi there", {}, {},
+                  {"->[privmsg]:bob!b@h privmsg #c :hi there", "? *** -  hi there "}},
+        EventCase{"ErrorWithPrefixIsNoError", ":irc.x ERROR :x", {}, {}, {"->[ERROR]:irc.x ERROR :x", "? *** -  "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, RawLineOfAFullLengthCommandIsCutAt255Bytes)
+{
+    const std::string line = ":irc.x WALLOPS :" + std::string(239, 'w');
+    ASSERT_EQ(line.size(), 255u);
+
+    Receive(ShortString(line));
+
+    ASSERT_FALSE(SystemPane().empty());
+    EXPECT_EQ(SystemPane()[0], ("->[WALLOPS]" + line).substr(0, 255));
+}
+
+TEST_F(CommandsTest, TopicChangeFillsTheTopicLine)
+{
+    Receive(":bob!b@h TOPIC #c :fresh news");
+    EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), "fresh news");
+}
+
+TEST_F(CommandsTest, OwnJoinFlipsTheButtons)
+{
+    IRCForm->JoinButton->setEnabled(true);
+    IRCForm->LeaveButton->setEnabled(false);
+
+    Receive(":me!u@h JOIN :#c");
+
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), std::vector<std::string>{"me"});
+    EXPECT_EQ(SystemPane(), std::vector<std::string>{"[me] from u@h join #c"});
+}
+
+TEST_F(CommandsTest, JoinComparesTheOwnNickExactly)
+{
+    IRCForm->JoinButton->setEnabled(true);
+    Receive(":ME!u@h JOIN :#c");
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+}
+
+// --- the server's ERROR line ---
+
+TEST_F(CommandsTest, ServerErrorEndsTheConnectionAfterTheBox)
+{
+    CommonDlg->show();
+    IRCForm->ServerName->setText("irc.x");
+    IRCForm->Connect1->setEnabled(false);
+    IRCForm->Disconnect1->setEnabled(true);
+    bool statusShownDuringBox = true, connectShownDuringBox = true;
+    std::vector<std::string> sentDuringBox;
+    boxes.onOpen = [&] {
+        statusShownDuringBox = CommonDlg->isVisible();
+        connectShownDuringBox = ConnectDlg->isVisible();
+        sentDuringBox = Sent();
+    };
+
+    Receive("ERROR :Closing Link: me[h] (Ping timeout)");
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"Closing Link: me[h] (Ping timeout)"});
+    // The status box went before the error box; the disconnect and the
+    // connect dialog waited for it.
+    EXPECT_FALSE(statusShownDuringBox);
+    EXPECT_FALSE(connectShownDuringBox);
+    EXPECT_TRUE(sentDuringBox.empty());
+    EXPECT_EQ(Sent(), std::vector<std::string>{"QUIT\r\n"});
+    EXPECT_EQ(IRCForm->ServerName->text().toStdString(), "Not Connected");
+    EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+    EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
+    EXPECT_TRUE(ConnectDlg->isVisible());
+    EXPECT_TRUE(SystemPane().empty());
+}
+
+TEST_F(CommandsTest, ServerErrorTextIsTakenBeforeTheBoxOpens)
+{
+    // A line interpreted while the box is open (its event loop runs)
+    // overwrites the token table; the box and what follows are not confused.
+    boxes.onOpen = [] { Receive(":bob!b@h PRIVMSG #c :meanwhile"); };
+
+    Receive("ERROR :Closing Link");
+
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"Closing Link"});
+    EXPECT_EQ(DialogPane(), (std::vector<PaneLine>{{"[bob      ] meanwhile", clBlue}}));
+    EXPECT_TRUE(ConnectDlg->isVisible());
+}
+
+} // namespace
