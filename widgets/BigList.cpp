@@ -62,6 +62,11 @@ void TRefList::Delete(int32_t index)
     deleteRange(index, 1);
 }
 
+void TRefList::DeleteFirst(int32_t n)
+{
+    deleteRange(0, n);
+}
+
 void TRefList::deleteRange(int32_t index, int32_t n)
 {
     n = std::clamp(n, 0, count - index);
@@ -151,6 +156,18 @@ void TBigList::Delete(int32_t index)
 {
     Place place = locate(index);
     blocks[place.block].Delete(place.index);
+}
+
+void TBigList::DeleteFirst(int32_t n)
+{
+    int32_t left = n;
+    for (int block = 0; block <= lastBlock && left > 0; ++block) {
+        int32_t taken = std::min(left, blocks[block].Count());
+        blocks[block].DeleteFirst(taken);
+        left -= taken;
+    }
+    if (left > 0)
+        throw ERangeError(QStringLiteral("TBigList Index out of bounds"));
 }
 
 void TBigList::Pack()

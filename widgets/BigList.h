@@ -39,6 +39,8 @@ public:
     // Removes one entry; the later ones move down one place. EListError
     // for an index outside 0 to Count - 1.
     void Delete(int32_t index);
+    // Removes the first min(n, Count) entries at once.
+    void DeleteFirst(int32_t n);
     // Drops null references, keeping the order of the others.
     void Pack();
     // Count and capacity 0, memory released.
@@ -75,6 +77,9 @@ public:
     void* Get(int32_t index) const;
     // Removes one item; the later ones move down one index. Same error as Get.
     void Delete(int32_t index);
+    // Removes the first n items, as n Deletes of index 0 would but at the
+    // cost of one; when fewer are held, all go and then the error of Delete.
+    void DeleteFirst(int32_t n);
     // Refills earlier blocks from later ones, keeping the order, and
     // releases the blocks that end up empty (block 0 stays).
     void Pack();

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,21 +128,21 @@ void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor 
     TTextAttributes& record = *static_cast<TTextAttributes*>(attributes.Get(attributes.Count() - 1));
     record.Justification = justification;
     record.FontStyle = fontStyle;
-    viewport()->update();
+    invalidateAll();
 }
 
 void TBigText::SetLineJustification(int32_t index, uint8_t justification, bool repaint)
 {
     static_cast<TTextAttributes*>(attributes.Get(index))->Justification = justification;
     if (repaint)
-        viewport()->update();
+        invalidateAll();
 }
 
 void TBigText::SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint)
 {
     static_cast<TTextAttributes*>(attributes.Get(index))->FontStyle = fontStyle;
     if (repaint)
-        viewport()->update();
+        invalidateAll();
 }
 
 void TBigText::Clear()
@@ -152,7 +153,7 @@ void TBigText::Clear()
     RecalcRange();
     // An emptied view starts again at column 0 as well.
     ScrollTo(0, 0);
-    viewport()->update();
+    invalidateAll();
 }
 
 int32_t TBigText::Count() const
@@ -201,19 +202,21 @@ bool TBigText::storeLine(const ShortString& text, TColor foreground, TColor back
 
 void TBigText::purge()
 {
-    // Both stores lose their first entry together, so a failure midway
-    // leaves them at equal length with the lines deleted so far gone.
-    for (int n = 0; n < purgeLines; ++n) {
-        void* record = attributes.Get(0);
-        attributes.Delete(0);
-        lines.Delete(0);
-        std::free(record);
-    }
+    // The oldest lines go from both stores together, so even a purge of
+    // more lines than held leaves them at equal length.
+    const int32_t held = std::min(lines.Count(), attributes.Count());
+    const int32_t gone = std::min<int32_t>(purgeLines, held);
+    for (int32_t i = 0; i < gone; ++i)
+        std::free(attributes.Get(i));
+    lines.DeleteFirst(gone);
+    attributes.DeleteFirst(gone);
     lines.Pack();
     attributes.Pack();
     // Every line moved up: the whole picture changes.
     RecalcRange();
-    viewport()->update();
+    invalidateAll();
+    if (gone < purgeLines)
+        throw ERangeError(QStringLiteral("TBigList Index out of bounds"));
 }
 
 void TBigText::releaseAll()
@@ -237,14 +240,14 @@ void TBigText::showNewLine(bool wasAtEnd)
     if (wasAtEnd)
         updateLine(lines.Count() - 1);
     else
-        viewport()->update();
+        invalidateAll();
 }
 
 void TBigText::updateLine(int32_t line)
 {
     int32_t row = line - vPos;
     if (row >= 0 && row <= pageLines)
-        viewport()->update(0, row * lineHeight, viewport()->width(), lineHeight);
+        invalidate(QRect(0, row * lineHeight, viewport()->width(), lineHeight));
 }
 
 void TBigText::RecalcRange()
@@ -263,14 +266,19 @@ void TBigText::updateBars()
 {
     // The range never ends below 1, so a bar never vanishes for lack of
     // anything to scroll.
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, std::max(1, hMax));
-    horizontal->setPageStep(std::max(1, visibleCols));
-    horizontal->setValue(hPos);
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(1, vMax));
-    vertical->setPageStep(std::max(1, visibleRows));
-    vertical->setValue(vPos);
+    setBar(horizontalScrollBar(), hMax, visibleCols, hPos);
+    setBar(verticalScrollBar(), vMax, visibleRows, vPos);
+}
+
+void TBigText::setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position)
+{
+    // Quietly: the scroll area would answer every range change with a
+    // layout of its bars, which the fixed bar policies make pointless, and
+    // the view has already moved itself. The bar repaints all the same.
+    QSignalBlocker quiet(bar);
+    bar->setRange(0, std::max(1, end));
+    bar->setPageStep(std::max(1, page));
+    bar->setValue(position);
 }
 
 void TBigText::ScrollTo(int32_t x, int32_t y)
@@ -283,13 +291,57 @@ void TBigText::ScrollTo(int32_t x, int32_t y)
     int64_t dy = int64_t(lineHeight) * (vPos - y);
     hPos = x;
     vPos = y;
-    verticalScrollBar()->setValue(vPos);
-    horizontalScrollBar()->setValue(hPos);
-    QWidget* client = viewport();
-    if (std::abs(dx) >= client->width() || std::abs(dy) >= client->height())
-        client->update();
+    setBar(horizontalScrollBar(), hMax, visibleCols, hPos);
+    setBar(verticalScrollBar(), vMax, visibleRows, vPos);
+    movePicture(dx, dy);
+}
+
+// Moving the pixels costs about as much as a small paint, and a flood of
+// lines would move them once per line. So the moves of one turn of the
+// event loop are summed and made once, before the paint that follows
+// (paints are posted at low priority, the move at normal priority); the
+// areas invalidated meanwhile are kept in the moved picture's coordinates.
+void TBigText::movePicture(int64_t dx, int64_t dy)
+{
+    if (!pending.queued) {
+        pending = {};
+        pending.queued = true;
+        QMetaObject::invokeMethod(this, &TBigText::flushMove, Qt::QueuedConnection);
+    }
+    pending.dx += dx;
+    pending.dy += dy;
+    if (std::abs(pending.dx) >= viewport()->width() || std::abs(pending.dy) >= viewport()->height())
+        pending.spoiled = true;
     else
-        client->scroll(int(dx), int(dy));
+        pending.dirty.translate(int(dx), int(dy));
+}
+
+void TBigText::flushMove()
+{
+    Pending move = std::move(pending);
+    pending = {};
+    if (move.spoiled) {
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(int(move.dx), int(move.dy));
+    viewport()->update(move.dirty);
+}
+
+void TBigText::invalidate(const QRect& area)
+{
+    if (pending.queued)
+        pending.dirty += area;
+    else
+        viewport()->update(area);
+}
+
+void TBigText::invalidateAll()
+{
+    // Everything is painted afresh, so a pending move has nothing to carry.
+    if (pending.queued)
+        pending.spoiled = true;
+    viewport()->update();
 }
 
 void TBigText::DoScroll(int bar, int code, int32_t thumb)
@@ -329,7 +381,7 @@ void TBigText::FontChanged(QObject*)
     charWidth = std::max(1, metrics.averageCharWidth());
     lineHeight = std::max(1, metrics.height() + std::max(0, metrics.leading()));
     RecalcRange();
-    viewport()->update();
+    invalidateAll();
 }
 
 QColor TBigText::groundColor() const
@@ -341,6 +393,10 @@ QColor TBigText::groundColor() const
 
 void TBigText::paintEvent(QPaintEvent* event)
 {
+    // Painted before a pending move: the move would carry these new pixels
+    // off their place, so the whole view is painted once more instead.
+    if (pending.queued)
+        pending.spoiled = true;
     QPainter painter(viewport());
     const QRect area = event->rect();
     painter.fillRect(area, groundColor());
@@ -427,20 +483,20 @@ bool TBigText::eventFilter(QObject* watched, QEvent* event)
 void TBigText::SetParentColor(bool on)
 {
     parentColor = on;
-    viewport()->update();
+    invalidateAll();
 }
 
 void TBigText::SetColor(TColor value)
 {
     color = value;
     parentColor = false;
-    viewport()->update();
+    invalidateAll();
 }
 
 void TBigText::SetFillBack(bool on)
 {
     fillBack = on;
-    viewport()->update();
+    invalidateAll();
 }
 
 void TBigText::SetScrollBars(TScrollStyle value)
@@ -451,7 +507,7 @@ void TBigText::SetScrollBars(TScrollStyle value)
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     RecalcRange();
-    viewport()->update();
+    invalidateAll();
 }
 
 // --- events ---
@@ -487,7 +543,9 @@ void TBigText::changeEvent(QEvent* event)
 bool TBigText::viewportEvent(QEvent* event)
 {
     bool handled = QAbstractScrollArea::viewportEvent(event);
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
+        pending.spoiled = pending.queued;
         RecalcRange();
+    }
     return handled;
 }

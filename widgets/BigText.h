@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QRegion>
 #include <cstdint>
 
 class QPainter;
@@ -159,9 +160,14 @@ private:
     void releaseAll();
     void showNewLine(bool wasAtEnd);
     void updateLine(int32_t line);
+    void movePicture(int64_t dx, int64_t dy);
+    void flushMove();
+    void invalidate(const QRect& area);
+    void invalidateAll();
     void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
     QColor groundColor() const;
     void updateBars();
+    static void setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position);
     void barAction(QScrollBar* bar, int which, int action);
     void placeInParent();
 
@@ -186,6 +192,15 @@ private:
     int32_t pageLines = 0;
     TBigList lines;
     TBigList attributes;
+
+    // The picture's move not yet made in this turn of the event loop.
+    struct Pending {
+        bool queued = false;
+        bool spoiled = false; // everything is repainted instead of moved
+        int64_t dx = 0;
+        int64_t dy = 0;
+        QRegion dirty; // invalidated since, in the moved picture's coordinates
+    } pending;
 };
 
 using TScrollStyle = TBigText::TScrollStyle;

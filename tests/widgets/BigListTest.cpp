@@ -196,6 +196,38 @@ TEST(BigList, PackAfterScatteredDeletesKeepsOrderAndFillsEveryBlockButTheLast)
     EXPECT_GT(blocks.back(), 0);
 }
 
+TEST(BigList, DeleteFirstRemovesTheOldestItemsAcrossBlocks)
+{
+    struct Case {
+        int32_t held, deleted;
+        bool error;
+    } cases[] = {
+        {Full + 500, 200, false},
+        {Full + 500, Full + 100, false},     // all of block 0 and some of block 1
+        {2 * Full + 3, 2 * Full + 3, false}, // everything
+        {300, 301, true},                     // one more than held
+        {300, 0, false},
+    };
+    for (const Case& c : cases) {
+        TBigList list;
+        fill(list, c.held);
+        bool raised = false;
+        try {
+            list.DeleteFirst(c.deleted);
+        } catch (const ERangeError& error) {
+            raised = true;
+            EXPECT_EQ(error.Message, "TBigList Index out of bounds");
+        }
+        EXPECT_EQ(raised, c.error) << c.held << " - " << c.deleted;
+        std::vector<int32_t> expected;
+        for (int32_t i = std::min(c.deleted, c.held); i < c.held; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(contents(list), expected) << c.held << " - " << c.deleted;
+        list.Pack();
+        EXPECT_EQ(contents(list), expected) << c.held << " - " << c.deleted << " packed";
+    }
+}
+
 TEST(BigList, ClearLeavesOneEmptyBlock)
 {
     TBigList list;

@@ -291,6 +291,7 @@ TEST_F(BigTextPictureTest, ScreenMatchesAFreshPaintAfterAddsAndScrolls)
         {"first lines one by one", [&] { add(4, true); }},
         {"filling the view one by one", [&] { add(12, true); }},
         {"a burst without events between", [&] { add(9, false); }},
+        {"a paint at once inside a burst", [&] { add(3, false); view->viewport()->repaint(); add(2, false); }},
         {"scrolled up by keys", [&] { QTest::keyClick(view.get(), Qt::Key_PageUp); QTest::keyClick(view.get(), Qt::Key_Up); }},
         {"added while scrolled away", [&] { add(1, true); }},
         {"scrolled right, then added", [&] { view->ScrollTo(7, 3); QApplication::processEvents(); add(2, false); }},
