@@ -1,0 +1,11 @@
+# Runs FUZZER for about 30 seconds on a fresh copy of CORPUS in WORK.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/artifacts")
+file(COPY "${CORPUS}/" DESTINATION "${WORK}/corpus")
+execute_process(
+  COMMAND "${FUZZER}" -max_total_time=30 -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+          "-artifact_prefix=${WORK}/artifacts/" "${WORK}/corpus"
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the fuzzer failed (${result}); the input is in ${WORK}/artifacts")
+endif()
