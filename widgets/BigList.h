@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Where the line store and the text view get and resize their memory. A
-// null result means no memory; tests install a failing one here to drive
-// the out-of-memory paths.
+// Where the line store and the text view get and resize their memory, with
+// the contract of std::realloc (blocks are released with std::free). A null
+// result means no memory; tests install a failing one here to drive the
+// out-of-memory paths.
 inline void* (*BigTextReallocate)(void* block, size_t bytes) = &std::realloc;
 
 // One list of references: the block that TBigList chains. It grows by 4

@@ -346,6 +346,8 @@ void TBigText::invalidateAll()
 
 void TBigText::DoScroll(int bar, int code, int32_t thumb)
 {
+    if (bar != 0 && bar != 1)
+        return;
     int32_t x = hPos;
     int32_t y = vPos;
     int32_t& position = bar == 0 ? x : y;

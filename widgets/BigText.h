@@ -33,7 +33,9 @@ struct TTextAttributes {
 // repaint flag brings the newest line into view at column 0.
 //
 // Positions are kept in 32 bits so that every line the store holds can be
-// scrolled to.
+// scrolled to. Drawing is left to Qt's paint events: an add or a scroll
+// moves the pixels already shown and asks for the uncovered part, and the
+// picture is right once the pending events have run.
 class TBigText : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)

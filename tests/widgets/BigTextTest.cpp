@@ -422,6 +422,7 @@ TEST_F(BigTextScrollTest, RequestCodes)
         {1, 0, 0, 50, 39},   {1, 1, 0, 50, 41},        {1, 2, 0, 50, 40 - page}, {1, 3, 0, 50, 40 + page},
         {1, 4, 12, 50, 12},  {1, 5, 13, 50, 13},       {1, 6, 0, 50, 0},         {1, 7, 0, 50, vMax},
         {1, 8, 3, 50, 40},   {1, 5, INT32_MIN, 50, 0}, {1, 5, INT32_MAX, 50, vMax},
+        {2, 1, 0, 50, 40},   {-1, 7, 0, 50, 40}, // no such bar
     };
     for (const Case& c : cases) {
         view->ScrollTo(50, 40);
