@@ -72,11 +72,7 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     resize(320, 200);
 
-    QFont courier = QApplication::font();
-    courier.setFamily(QStringLiteral("Courier"));
-    // All attributes set here, so the parent's font does not seep in.
-    courier.setResolveMask(QFont::AllPropertiesResolved);
-    setFont(courier);
+    SetFont(QFont(QStringLiteral("Courier")));
 
     for (int bar = 0; bar < 2; ++bar) {
         QScrollBar* scrollBar = bar == 0 ? horizontalScrollBar() : verticalScrollBar();
@@ -446,6 +442,14 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
 }
 
 // --- properties ---
+
+void TBigText::SetFont(const QFont& value)
+{
+    QFont own = value.resolve(QApplication::font());
+    // Every attribute counts as set, so the parent's font does not seep in.
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(own);
+}
 
 void TBigText::SetAlign(TAlign value)
 {

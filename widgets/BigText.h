@@ -102,8 +102,9 @@ public:
     void DoScroll(int bar, int code, int32_t thumb);
 
     QFont Font() const { return font(); }
-    // Copies the font; every change of the font runs FontChanged.
-    void SetFont(const QFont& value) { setFont(value); }
+    // Copies the font, taking what it leaves unset from the application's
+    // font rather than the parent's; every change of the font runs FontChanged.
+    void SetFont(const QFont& value);
     TAlign Align() const { return align; }
     void SetAlign(TAlign value);
     // On: the control is drawn in its parent's background colour.

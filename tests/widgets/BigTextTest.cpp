@@ -37,9 +37,18 @@ TEST(BigTextStart, KeepsItsOwnFontInsideAParentWithAnother)
     form.setFont(QFont("Arial", 10));
     TBigText view(&form);
     QFont before = view.Font();
-    form.setFont(QFont("Arial", 24, QFont::Bold));
+    form.setFont(QFont("Arial", 24, QFont::Bold, true));
     EXPECT_EQ(view.Font(), before);
     EXPECT_EQ(view.Font().family(), "Courier");
+
+    QFont pane("Courier");
+    pane.setPixelSize(13);
+    view.SetFont(pane);
+    EXPECT_EQ(view.Font().pixelSize(), 13);
+    EXPECT_FALSE(view.Font().bold());
+    EXPECT_FALSE(view.Font().italic());
+    form.setFont(QFont("Arial", 30));
+    EXPECT_EQ(view.Font().pixelSize(), 13);
 }
 
 TEST_F(BigTextTest, BarsKeepARangeOfAtLeastOne)
