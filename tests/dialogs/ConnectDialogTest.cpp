@@ -12,7 +12,7 @@
 #include "dialogs/Ircconn.h"
 #include "dialogs/Server.h"
 #include "net/Sockets.h"
-#include "platform/Binder.h"
+#include "platform/Timer.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ConnectDialog, TheSocketAndTheTimerStartIdle)
+{
+    EXPECT_EQ(IRCForm->ClientSocket1->Address(), "0.0.0.0");
+    EXPECT_EQ(IRCForm->ClientSocket1->Port(), 0);
+    EXPECT_EQ(IRCForm->ClientSocket1->TimeOut(), 30);
+    EXPECT_EQ(IRCForm->Timer1->Interval(), 0);
+    EXPECT_FALSE(IRCForm->Timer1->IsRunning());
+    expectIdleMenu();
+    EXPECT_EQ(IRCForm->ServerName->text(), QStringLiteral("Not Connected"));
+}
 
 TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndClearsThePanes)
 {
@@ -196,7 +207,6 @@ TEST_F(ConnectDialog, DebugBoxEnterHandsTheLineOverAndEmptiesTheField)
     EXPECT_EQ(log[3].text, QStringLiteral("\r\n"));
     for (const auto& line : log)
         EXPECT_EQ(line.color, clRed);
-    EXPECT_TRUE(DebugBox->Binder().Unresolved().isEmpty()) << DebugBox->Binder().Unresolved().join(", ").toStdString();
 }
 
 TEST_F(ConnectDialog, OkButtonsHideTheirBoxes)

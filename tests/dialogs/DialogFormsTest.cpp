@@ -8,6 +8,7 @@
 #include "dialogs/Ircconn.h"
 #include "dialogs/Server.h"
 #include "dialogs/Whois.h"
+#include "platform/Binder.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,36 @@ TEST_F(DialogForms, WhoisOkHidesTheBoxAndKeepsItsContent)
     EXPECT_EQ(WhoisBox->Edit1->text(), QStringLiteral("bob"));
     EXPECT_TRUE(WhoisBox->CheckBox1->isChecked());
     WhoisBox->hide();
+}
+
+} // namespace
+
+namespace {
+
+QStringList capturedWarnings;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        capturedWarnings << message;
+}
+
+// Every binding in the dialogs' form files names a handler that exists:
+// a misspelt name makes Qt warn while the forms are created.
+TEST(DialogBindings, EveryBindingResolves)
+{
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    {
+        e2e::AppSession app;
+        EXPECT_TRUE(DebugBox->Binder().Unresolved().isEmpty()) << DebugBox->Binder().Unresolved().join(", ").toStdString();
+    }
+    qInstallMessageHandler(previous);
+    QStringList connectFailures;
+    for (const QString& warning : capturedWarnings)
+        if (warning.contains(QStringLiteral("QObject::connect")))
+            connectFailures << warning;
+    EXPECT_TRUE(connectFailures.isEmpty()) << connectFailures.join('\n').toStdString();
 }
 
 } // namespace
