@@ -257,6 +257,7 @@ TEST(BigList, BlockWithoutMemoryToGrowHandsTheItemToANewBlock)
     EXPECT_EQ(list.Block(0).Count(), 4); // its spare room waits for Pack
     list.Pack();
     EXPECT_EQ(blockCounts(list), (std::vector<int32_t>{15}));
+    EXPECT_EQ(list.Capacity(), 16); // grown 4, 8, 16 as by single appends
     std::vector<int32_t> expected;
     for (int32_t i = 0; i < 15; ++i)
         expected.push_back(i);

@@ -115,6 +115,26 @@ TEST_F(BigTextTest, AddingWithRepaintReturnsToTheNewestLineAndColumnZero)
     EXPECT_EQ(view->verticalScrollBar()->value(), 31);
 }
 
+TEST_F(BigTextTest, HiddenPaneScrollsLikeAShownOne)
+{
+    // The information box fills its pane while hidden.
+    TBigText hidden;
+    hidden.SetFont(view->Font());
+    hidden.SetScrollBars(ssBoth);
+    hidden.resize(view->size());
+    for (int i = 0; i < 25; ++i) {
+        hidden.AddLine("hidden", clBlack, clWhite, true);
+        AddLines(1);
+    }
+    EXPECT_EQ(hidden.VisibleRows(), view->VisibleRows());
+    EXPECT_EQ(hidden.VisibleCols(), view->VisibleCols());
+    EXPECT_EQ(hidden.VPos(), view->VPos());
+    hidden.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hidden));
+    EXPECT_EQ(hidden.VPos(), 15);
+    EXPECT_EQ(hidden.verticalScrollBar()->value(), 15);
+}
+
 TEST_F(BigTextTest, AddingWithoutRepaintLeavesThePositionAlone)
 {
     AddLines(30);
