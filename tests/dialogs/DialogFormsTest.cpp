@@ -180,10 +180,11 @@ TEST_F(DialogForms, Fonts)
         EXPECT_EQ(font.italic(), c.italic);
         // Labels in navy, edit fields in black.
         control->ensurePolished();
-        if (c.navy)
+        if (c.navy) {
             EXPECT_EQ(control->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-        else if (qobject_cast<QLineEdit*>(control))
+        } else if (qobject_cast<QLineEdit*>(control)) {
             EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::black));
+        }
     }
 }
 
