@@ -6,6 +6,8 @@
 #include "app/Irc.h"
 #include "net/Sockets.h"
 
+#include <QByteArrayView>
+
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
