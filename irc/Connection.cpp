@@ -9,6 +9,8 @@
 #include "dialogs/Ircconn.h"
 #include "net/Sockets.h"
 #include "platform/ModalBox.h"
+#include "platform/Timer.h"
+#include "widgets/BigText.h"
 
 #include <QGuiApplication>
 

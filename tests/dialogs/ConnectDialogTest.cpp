@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -140,6 +141,7 @@ TEST_F(ConnectDialog, AHostThatCannotBeFoundShowsTheSocketError)
 TEST_F(ConnectDialog, CancelWithNothingConnectedOnlyLogsQuit)
 {
     IRCForm->Connect1->trigger();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor); // as a channel list request leaves it
     QTest::mouseClick(ConnectDlg->CancelBtn, Qt::LeftButton);
 
     EXPECT_FALSE(ConnectDlg->isVisible());
@@ -150,6 +152,7 @@ TEST_F(ConnectDialog, CancelWithNothingConnectedOnlyLogsQuit)
     EXPECT_EQ(log[0].text, QStringLiteral("QUIT\r\n"));
     EXPECT_EQ(log[0].color, clRed);
     EXPECT_EQ(IRCForm->ClientSocket1->Socket(), nullptr) << "nothing was sent: there is no socket";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the default cursor is back";
 }
 
 TEST_F(ConnectDialog, EscapeActsAsCancelAndAsAbort)
