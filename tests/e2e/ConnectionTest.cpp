@@ -85,6 +85,8 @@ TEST_F(Connection, LogsInThroughTheDialogWithNickThenUserHalfASecondApart)
 
     EXPECT_NEAR(nickAt - connectedAt, 500, 300);
     EXPECT_NEAR(userAt - nickAt, 500, 300);
+    RecordProperty("NickAfterConnectMs", int(nickAt - connectedAt));
+    RecordProperty("UserAfterNickMs", int(userAt - nickAt));
 
     // The server's registration replies arrive in the log in blue.
     EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, *sentUser).has_value());
