@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,6 +62,60 @@ int requestCode(int action)
     }
 }
 
+// A scroll bar that repaints only when its picture changes. The view sets
+// the range on every added line and the position right after, and in a long
+// pane the thumb mostly stays on the same pixels, while a bar's repaint costs
+// several times the new line's. So the bar looks at itself once the current
+// event is done (before the paint that follows, which is posted at low
+// priority) and repaints only if it looks different from its last paint.
+class TQuietScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        lastChange = change;
+        if (checking)
+            return;
+        checking = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                checking = false;
+                if (look() != shown)
+                    QScrollBar::sliderChange(lastChange);
+            },
+            Qt::QueuedConnection);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        shown = look();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What the picture depends on: the thumb's place and size, and whether
+    // the arrows at either end can still move.
+    struct Look {
+        QRect thumb;
+        bool atStart = false;
+        bool atEnd = false;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+
+    bool checking = false;
+    SliderChange lastChange = SliderValueChange;
+    Look shown;
+};
+
 } // namespace
 
 TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
@@ -71,6 +127,8 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     resize(320, 200);
+    setHorizontalScrollBar(new TQuietScrollBar(Qt::Horizontal));
+    setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical));
 
     SetFont(QFont(QStringLiteral("Courier")));
 

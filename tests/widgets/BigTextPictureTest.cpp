@@ -68,18 +68,19 @@ protected:
         return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    // What the screen shows of the client area: the pixels that scrolling
-    // moved and the paints that followed, once pending events have run.
-    QImage Screen() const
+    // What the screen shows of a part of the view: the pixels that
+    // scrolling moved and the paints that followed, once pending events
+    // have run.
+    QImage ScreenOf(const QWidget* part) const
     {
         QApplication::processEvents();
-        QPoint at = view->viewport()->mapTo(view.get(), QPoint(0, 0));
-        QSize size = view->viewport()->size();
+        QPoint at = part->mapTo(view.get(), QPoint(0, 0));
         return view->screen()
-            ->grabWindow(view->winId(), at.x(), at.y(), size.width(), size.height())
+            ->grabWindow(view->winId(), at.x(), at.y(), part->width(), part->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
+    QImage Screen() const { return ScreenOf(view->viewport()); }
 
     // The width the text's character cells take.
     int Advance(const char* text) const
@@ -302,6 +303,8 @@ TEST_F(BigTextPictureTest, ScreenMatchesAFreshPaintAfterAddsAndScrolls)
         step.act();
         QImage fresh = Picture();
         EXPECT_EQ(Screen(), fresh) << step.name;
+        for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+            EXPECT_EQ(ScreenOf(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32)) << step.name;
     }
 }
 
