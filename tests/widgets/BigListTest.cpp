@@ -169,8 +169,9 @@ TEST(BigList, PackAfterFrontDeletesRefillsEarlierBlocksInOrder)
         int32_t last = list.LastBlock();
         int32_t before = list.Block(last).Count();
         EXPECT_EQ(list.Add(item(1000000)), Full + c.extra - 200);
-        if (before < Full)
+        if (before < Full) {
             EXPECT_EQ(list.Block(last).Count(), before + 1);
+        }
     }
 }
 

@@ -242,8 +242,9 @@ TEST_F(BigTextPictureTest, EveryFontStyleChangesTheLine)
     for (int row : {3, 4}) {
         for (int y = 0; y < rows[0].height(); ++y)
             for (int x = 0; x < rows[0].width(); ++x)
-                if (rows[0].pixel(x, y) == Rgb(clBlack))
+                if (rows[0].pixel(x, y) == Rgb(clBlack)) {
                     ASSERT_EQ(rows[row].pixel(x, y), Rgb(clBlack)) << "style row " << row;
+                }
         EXPECT_GT(ColorCount(rows[row], rows[row].rect(), clBlack), plainInk);
     }
 }
