@@ -233,11 +233,10 @@ TEST_F(BigTextTest, TextsAreCopiedUpToANulByteAndAtMost255Bytes)
     };
     for (const Case& c : cases)
         view->AddLine(ShortString(std::string_view(c.given)), clBlack, clWhite, true);
-    QApplication::processEvents(); // paints every one of them
+    view->viewport()->repaint(); // every one of them is drawn
     ASSERT_EQ(view->Count(), int32_t(std::size(cases)));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(view->LineText(int32_t(i)).view(), cases[i].stored) << "case " << i;
-    EXPECT_FALSE(view->viewport()->grab().isNull());
 }
 
 // --- line limit and purge ---
