@@ -172,9 +172,8 @@ bool IsNumeric(const ShortString& Text);
 ShortString NickOf(const ShortString& Text);
 ShortString UserHostOf(const ShortString& Text);
 
-// --- numeric replies: the line's token count (irc/NumericReplies.cpp) ---
-// The count of closed tokens of the line being interpreted (CurrentLine),
-// by the tokenizer's counting rule: the replies read ranges up to it.
+// The count of closed tokens of the line split last (CurrentLine), by the
+// counting rule above: the handlers read their token ranges up to it.
 int16_t TokenCount();
 
 // --- display routing: traffic directions (irc/Display.cpp) ---

@@ -92,15 +92,6 @@ void nickInUse(TIRCForm& form)
 
 } // namespace
 
-int16_t TokenCount()
-{
-    // The tokenizer hands its count only to its caller; splitting the same
-    // line again gives that count and rewrites nothing but equal values.
-    static std::array<ShortString, 101> scratch;
-    const ShortString line = CurrentLine;
-    return SplitServerLine(line, scratch);
-}
-
 void TIRCForm::NumericReply(int ReplyCode)
 {
     const int count = TokenCount();

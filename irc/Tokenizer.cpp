@@ -15,7 +15,15 @@ namespace {
 // never leave the table, so Count stops here.
 constexpr int16_t LastToken = 100;
 
+// The count of the line split last, for the handlers' token ranges.
+int16_t lastCount = 0;
+
 } // namespace
+
+int16_t TokenCount()
+{
+    return lastCount;
+}
 
 int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& Tokens)
 {
@@ -51,6 +59,7 @@ int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& T
         ++count;
         ++at;
     }
+    lastCount = count;
     return count;
 }
 

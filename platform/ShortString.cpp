@@ -7,9 +7,12 @@ QByteArray Utf8Cut(const QByteArray& utf8, int maxBytes)
     if (utf8.size() <= maxBytes)
         return utf8;
     int end = maxBytes;
-    // Step back over continuation bytes so the cut lands on a character start.
-    while (end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80)
+    // Step back over the continuation bytes of one character at most, so the
+    // cut lands on a character start; bytes that are not UTF-8 are cut as they are.
+    for (int back = 0; back < 3 && end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80; ++back)
         --end;
+    if ((uchar(utf8[end]) & 0xC0) == 0x80)
+        end = maxBytes;
     return utf8.left(end);
 }
 

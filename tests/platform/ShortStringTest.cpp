@@ -41,3 +41,11 @@ TEST(ShortString, DecodingFallsBackToLatin1ForInvalidUtf8)
     EXPECT_EQ(ShortString("caf\xc3\xa9").toQString(), QString::fromUtf8("caf\xc3\xa9"));
     EXPECT_EQ(ShortString("caf\xe9").toQString(), QString::fromLatin1("caf\xe9"));
 }
+
+TEST(ShortString, CutOfBytesThatAreNotUtf8KeepsTheFullLength)
+{
+    // A run of continuation bytes has no character start to step back to.
+    QByteArray junk(300, '\x80');
+    EXPECT_EQ(Utf8Cut(junk, 255).size(), 255);
+    EXPECT_EQ(Utf8Cut(QByteArray("ab\xe2\x82\xac", 5), 4), QByteArray("ab"));
+}
