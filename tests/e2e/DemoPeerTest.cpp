@@ -1,11 +1,16 @@
 // The demo peer that tools/run --local starts: it sits in #chat, greets
-// whoever joins and answers what is said there.
+// whoever joins and answers what is said there, the program included.
+#include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+
+#include "app/Irc.h"
+#include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTest>
 
 using namespace e2e;
 
@@ -64,4 +69,47 @@ TEST_F(DemoPeerTest, AnswersPrivatelyToAPrivateMessage)
     joinWithDemo();
     ann.Say("Chatty", "hello there");
     EXPECT_TRUE(ann.WaitForLine("PRIVMSG ann :Hello ann!").has_value());
+}
+
+namespace {
+
+// The texts of the main window's dialog pane.
+QStringList dialogPane()
+{
+    QStringList lines;
+    for (int32_t i = 0; i < IRCForm->BigText1->Count(); ++i)
+        lines << IRCForm->BigText1->LineText(i).toQString();
+    return lines;
+}
+
+bool paneHolds(const QString& text)
+{
+    return dialogPane().join('\n').contains(text);
+}
+
+} // namespace
+
+// The program itself in #chat with the demo peer, as tools/run --local
+// sets it up: the greeting and the answer show in the dialog pane.
+// With CHATOVA_SCREENSHOT set, a picture of the window is saved there.
+TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
+{
+    AppSession app;
+    joinWithDemo(); // the demo peer is in the channel
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+
+    IRCForm->SendMsgToServer("JOIN #chat");
+    EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Welcome to #chat, NickName1!")); }))
+        << dialogPane().join('\n').toStdString();
+    IRCForm->SendMsgToServer("PRIVMSG #chat :hello Chatty");
+    EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Hello NickName1! Nice to meet you")); }))
+        << dialogPane().join('\n').toStdString();
+    EXPECT_TRUE(dialogPane().filter(QStringLiteral("Hello NickName1!")).value(0).startsWith(QStringLiteral("[Chatty   ] ")));
+
+    if (const QString file = qEnvironmentVariable("CHATOVA_SCREENSHOT"); !file.isEmpty()) {
+        IRCForm->TabbedNotebook1->setCurrentWidget(IRCForm->ChatPage);
+        IRCForm->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(IRCForm));
+        EXPECT_TRUE(IRCForm->grab().save(file));
+    }
 }
