@@ -96,10 +96,10 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
     // font of the notebook, fixed row heights and the clock's settings.
     QFont pane(QStringLiteral("Courier"));
     pane.setPixelSize(13);
-    BigText1->setFont(pane);
+    BigText1->SetFont(pane);
     BigText1->SetForeColor(clBlack);
     BigText1->SetScrollBars(TBigText::ssBoth);
-    BigText2->setFont(pane);
+    BigText2->SetFont(pane);
     BigText2->SetScrollBars(TBigText::ssBoth);
     TabbedNotebook1->tabBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     ListBox1->setUniformItemSizes(true);
@@ -117,6 +117,7 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
 
     ClientSocket1 = new TClientSocket(this);
     ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
+    ClientSocket1->SetTimeOut(30); // seconds a connect may take
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->SetInterval(0);
