@@ -11,19 +11,25 @@
 #include "dialogs/Whois.h"
 #include "platform/Application.h"
 
+template <typename Form>
+static void create(Form*& global)
+{
+    global = new Form;
+    if (auto* app = TApplication::Instance())
+        app->AddForm(global);
+}
+
 void CreateForms()
 {
-    IRCForm = new TIRCForm;
-    if (auto* app = TApplication::Instance())
-        app->SetMainForm(IRCForm);
-    ConnectDlg = new TConnectDlg;
-    WhoisBox = new TWhoisBox;
-    ServerBox = new TServerBox;
-    UserModeBox = new TUserModeBox;
-    ChannelModeBox = new TChannelModeBox;
-    DebugBox = new TDebugBox;
-    CommonDlg = new TCommonDlg;
-    SetupDlg = new TSetupDlg;
+    create(IRCForm);
+    create(ConnectDlg);
+    create(WhoisBox);
+    create(ServerBox);
+    create(UserModeBox);
+    create(ChannelModeBox);
+    create(DebugBox);
+    create(CommonDlg);
+    create(SetupDlg);
 }
 
 template <typename Form>

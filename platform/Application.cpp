@@ -46,6 +46,22 @@ void TApplication::SetMainForm(QWidget* form)
         mainForm = form;
 }
 
+void TApplication::AddForm(QWidget* form)
+{
+    forms.removeIf([](const QPointer<QWidget>& gone) { return gone.isNull(); });
+    forms.append(form);
+    SetMainForm(form);
+}
+
+QList<QWidget*> TApplication::Forms() const
+{
+    QList<QWidget*> live;
+    for (const QPointer<QWidget>& form : forms)
+        if (form)
+            live.append(form);
+    return live;
+}
+
 int TApplication::Run()
 {
     if (mainForm)

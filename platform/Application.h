@@ -26,6 +26,11 @@ public:
     // message loop even while other forms are shown.
     QWidget* MainForm() const { return mainForm; }
     void SetMainForm(QWidget* form);
+    // Registers a newly created form: the forms are kept in creation order,
+    // and the first one becomes the main form.
+    void AddForm(QWidget* form);
+    // The forms that still exist, in the order they were created.
+    QList<QWidget*> Forms() const;
 
     // How long the pointer must rest on a control before its hint shows.
     int HintPause() const { return hintPause; }
@@ -48,6 +53,7 @@ public:
 
 private:
     QPointer<QWidget> mainForm;
+    QList<QPointer<QWidget>> forms;
     int hintPause = 500;
     bool showHint = true;
     std::unique_ptr<THints> hints;
