@@ -1,6 +1,7 @@
 #include "Setup.h"
 
 #include "dialogs/DialogFrame.h"
+#include "platform/Application.h"
 #include "platform/TypingLimit.h"
 
 #include <QStandardPaths>
@@ -26,12 +27,20 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 
 void TSetupDlg::OKBtnClick(QObject*)
 {
-    TIniFile settings = SettingsFile();
-    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), tRealName->text());
-    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), tNickName->text());
-    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName2"), tNickName2->text());
-    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultServer"), tServerName->text());
-    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultChannel"), tChannel->text());
+    // A write that fails goes to the default error box from here, so that
+    // it never unwinds through the button's signal code; the dialog stays
+    // open and the values written before the failure stay in the file.
+    try {
+        TIniFile settings = SettingsFile();
+        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), tRealName->text());
+        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), tNickName->text());
+        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName2"), tNickName2->text());
+        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultServer"), tServerName->text());
+        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultChannel"), tChannel->text());
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+        return;
+    }
     hide();
 }
 

@@ -15,6 +15,8 @@ public:
 
 public slots:
     // Writes the five personal settings to the file, then hides the dialog.
+    // A write that fails shows its error in the default error box and
+    // leaves the dialog open.
     void OKBtnClick(QObject* Sender = nullptr);
     // Hides the dialog; nothing is written.
     void CancelBtnClick(QObject* Sender = nullptr);

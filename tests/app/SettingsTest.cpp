@@ -222,7 +222,9 @@ TEST_F(UnwritableSettingsTest, SeedingFailureIsRaisedOnceAndTheFirstActivationSt
     EXPECT_NO_THROW(IRCForm->FormActivate());
 }
 
-TEST_F(UnwritableSettingsTest, OkRaisesAnErrorNamingTheFileAndStaysOpen)
+// The error reaches the default error box from the handler itself: it
+// must not unwind through the button's signal code (which leaks the click).
+TEST_F(UnwritableSettingsTest, OkShowsAnErrorNamingTheFileAndStaysOpen)
 {
     try {
         IRCForm->FormActivate();
@@ -230,12 +232,12 @@ TEST_F(UnwritableSettingsTest, OkRaisesAnErrorNamingTheFileAndStaysOpen)
     }
     IRCForm->Preference1Click();
     SetupDlg->tNickName->setText(QStringLiteral("ada"));
-    try {
-        SetupDlg->OKBtnClick();
-        ADD_FAILURE() << "the write should have failed";
-    } catch (const Exception& error) {
-        EXPECT_TRUE(namesTheFile(error)) << error.what();
-    }
+    responder.boxes.clear();
+    QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
+
+    const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 1u) << "the write should have failed";
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(settingsPath()))) << errors[0].toStdString();
     EXPECT_TRUE(SetupDlg->isVisible());
     EXPECT_EQ(SetupDlg->tNickName->text(), QStringLiteral("ada"));
 }
@@ -257,15 +259,13 @@ TEST_F(SettingsTest, ValuesWrittenBeforeAFailedWriteRemain)
     rlimit limit = saved;
     limit.rlim_cur = rlim_t(withRealName + 4);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    QString message;
-    try {
-        SetupDlg->OKBtnClick();
-    } catch (const Exception& error) {
-        message = error.Message;
-    }
+    SetupDlg->OKBtnClick();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
+    const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 1u);
+    const QString& message = errors[0];
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(settingsPath()))) << message.toStdString();
     EXPECT_EQ(settingsBytes(), seededServers + "\n[Personal]\nRealName=Ada\n");
     EXPECT_TRUE(SetupDlg->isVisible());
