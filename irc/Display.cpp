@@ -7,6 +7,7 @@
 #include "widgets/BigText.h"
 
 #include <QByteArrayView>
+#include <algorithm>
 
 namespace {
 
@@ -62,31 +63,31 @@ ShortString nickColumn(const ShortString& nick, const Characters& chars)
     return column;
 }
 
-// One dialog line that fits: the column (or the indent of a continuation)
-// and the text, in the colour of the line's origin.
-void writeDialogLine(TBigText& pane, const ShortString& nick, const Characters& nickChars, std::string_view text)
-{
+// The start of a dialog line: the column (or the indent of a
+// continuation), and the colour of the line's origin.
+struct LineStart {
+    ShortString column;
     TColor colour = clBlue;
-    ShortString line;
-    if (isOwnOutgoing(nick, nickChars)) {
-        colour = clGreen;
-        line = nickColumn(nick, nickChars);
-    } else if (nick == CurrentNick) {
-        colour = clRed;
-        line = nickColumn(nick, nickChars);
-    } else if (nick == " 1") {
-        colour = clRed;
-        line = ContinuationIndent;
-    } else if (nick == " 2") {
-        line = ContinuationIndent;
-    } else if (nick == " 3") {
-        colour = clGreen;
-        line = ContinuationIndent;
-    } else {
-        line = nickColumn(nick, nickChars);
-    }
-    line += text;
-    pane.AddStyledLine(line, colour, clWhite, tjLeft, 0);
+};
+
+LineStart lineStartOf(const ShortString& nick, const Characters& nickChars)
+{
+    if (isOwnOutgoing(nick, nickChars))
+        return {nickColumn(nick, nickChars), clGreen};
+    if (nick == CurrentNick)
+        return {nickColumn(nick, nickChars), clRed};
+    if (nick == " 1")
+        return {ContinuationIndent, clRed};
+    if (nick == " 2")
+        return {ContinuationIndent, clBlue};
+    if (nick == " 3")
+        return {ContinuationIndent, clGreen};
+    return {nickColumn(nick, nickChars), clBlue};
+}
+
+void writeDialogLine(TBigText& pane, const LineStart& start, std::string_view text)
+{
+    pane.AddStyledLine(start.column + text, start.colour, clWhite, tjLeft, 0);
 }
 
 // How the rest of a wrapped text goes on.
@@ -130,17 +131,25 @@ void TIRCForm::AddDialogMsg(const ShortString& Nick, const ShortString& Text)
         if (limit < 1)
             limit = 1;
 
+        const LineStart start = lineStartOf(nick, nickChars);
         const Characters textChars(rest);
-        if (textChars.size() <= limit) {
-            writeDialogLine(*BigText1, nick, nickChars, rest);
+        // A pane line holds 255 bytes: characters that fit the width but
+        // not those bytes (multi-byte text on a wide pane) go on the next
+        // line instead of being cut off, possibly inside a character.
+        const int room = ShortString::MaxLength - start.column.length();
+        int fit = std::min(limit, textChars.size());
+        while (fit > 1 && textChars.offset(fit) > room)
+            --fit;
+        if (fit == textChars.size()) {
+            writeDialogLine(*BigText1, start, rest);
             return;
         }
         // Break after the last blank among the first Limit characters (the
         // head keeps it), or hard after Limit characters.
-        const size_t end = size_t(textChars.offset(limit));
+        const size_t end = size_t(textChars.offset(fit));
         const size_t blank = rest.substr(0, end).rfind(' ');
         const size_t cut = blank == std::string_view::npos ? end : blank + 1;
-        writeDialogLine(*BigText1, nick, nickChars, rest.substr(0, cut));
+        writeDialogLine(*BigText1, start, rest.substr(0, cut));
         nick = continuationOf(nick, nickChars);
         rest.remove_prefix(cut);
     }

@@ -60,6 +60,12 @@ const DialogCase dialogCases[] = {
     {"nick wider than the pane", 517, "me", std::string(70, 'n'), "ab",
      {{"[" + std::string(70, 'n') + "] a", clBlue}, {indent + "b", clBlue}}},
     {"wide pane", 1034, "me", "bob", std::string(112, 'x'), {{"[bob      ] " + std::string(112, 'x'), clBlue}}},
+    // A pane line holds 255 bytes: text whose characters fit beside the
+    // column but whose bytes do not goes on the next line, whole.
+    {"line bytes full of multi-byte characters", 2068, "me", "bob", "x" + times(84, "\xe2\x82\xac"),
+     {{"[bob      ] x" + times(80, "\xe2\x82\xac"), clBlue}, {indent + times(4, "\xe2\x82\xac"), clBlue}}},
+    {"line bytes full on a very wide pane", 2200, "me", "bob", std::string(240, 'x') + " " + std::string(9, 'y'),
+     {{"[bob      ] " + std::string(240, 'x') + " ", clBlue}, {indent + std::string(9, 'y'), clBlue}}},
 };
 
 class DialogMsgTest : public PipelineTest, public testing::WithParamInterface<DialogCase> {};
