@@ -83,11 +83,6 @@ void TSockWindow::Forget(TSocketHandle handle)
     adopted.remove(handle);
 }
 
-void TSockWindow::Post(const TSockMessage& message)
-{
-    QCoreApplication::postEvent(this, new TNotifyEvent(message, 0));
-}
-
 bool TSockWindow::event(QEvent* event)
 {
     if (event->type() != NotifyEventType)

@@ -44,9 +44,6 @@ public:
     // not even one already queued.
     void Forget(TSocketHandle handle);
 
-    // Queues a notification for the owner, whatever its handle.
-    void Post(const TSockMessage& message);
-
 protected:
     bool event(QEvent* event) override;
 
