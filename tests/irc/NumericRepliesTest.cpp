@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ":s 368 me #c :End of ban list", ":s 369 me bob :End of WHOWAS", ":s 214 me :x",
                     ":s 256 me :Administrative info", ":s 341 me bob #c", ":s 376 me :End of MOTD command",
                     // The channel list and names results go to their own handler.
-                    ":s 322 me #a 5 :hello world", ":s 353 me = #a :@op bob ", ":s 366 me #a :End of NAMES list"));
+                    ":s 322 me #a 5 :hello world", ":s 323 me :End of LIST", ":s 353 me = #a :@op bob ",
+                    ":s 366 me #a :End of NAMES list"));
 
 // --- login ---
 
