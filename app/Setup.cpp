@@ -1,6 +1,7 @@
 #include "Setup.h"
 
 #include "dialogs/DialogFrame.h"
+#include "platform/Binder.h"
 #include "platform/Application.h"
 #include "platform/TypingLimit.h"
 
@@ -19,6 +20,7 @@ TIniFile SettingsFile()
 TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    TBinder::Attach(this);
     ApplyTypingLimits(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     // This dialog keeps its own place instead of the centre of the screen.

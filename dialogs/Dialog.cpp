@@ -2,12 +2,14 @@
 
 #include "DialogFrame.h"
 #include "app/Irc.h"
+#include "platform/Binder.h"
 
 TCommonDlg* CommonDlg = nullptr;
 
 TCommonDlg::TCommonDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    TBinder::Attach(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
 }
 

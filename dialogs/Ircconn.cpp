@@ -5,7 +5,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "net/Sockets.h"
-#include "platform/Application.h"
+#include "platform/Binder.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
 #include "platform/TypingLimit.h"
@@ -23,23 +23,13 @@ uint16_t PortFromText(const QString& text)
 TConnectDlg::TConnectDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    TBinder::Attach(this);
     ApplyTypingLimits(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     OKBtn->setFocus();
 }
 
 void TConnectDlg::OKBtnClick(QObject*)
-{
-    // A bad port or host goes to the default error box from here: an
-    // exception must not unwind through the button's signal code.
-    try {
-        startConnecting();
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
-    }
-}
-
-void TConnectDlg::startConnecting()
 {
     hide();
     TClientSocket* socket = IRCForm->ClientSocket1;

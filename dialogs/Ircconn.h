@@ -22,9 +22,6 @@ public slots:
 protected:
     // Escape and the window manager's close act as the Cancel button.
     void reject() override;
-
-private:
-    void startConnecting();
 };
 
 extern TConnectDlg* ConnectDlg;

@@ -1,13 +1,17 @@
 #include "Binder.h"
 
+#include "Application.h"
+
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMetaMethod>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
+// Events that arrive as Qt events, caught by the binder's event filter.
 struct EventKind {
     const char* property;
     QEvent::Type type;
@@ -21,6 +25,37 @@ constexpr EventKind eventKinds[] = {
     {"OnKeyDown", QEvent::KeyPress, "(QObject*,int&,Qt::KeyboardModifiers)"},
 };
 
+// Events Qt signals: the signal of the first class the control inherits.
+// Their handlers take (QObject* Sender).
+struct SignalKind {
+    const char* property;
+    const char* className;
+    const char* signal;
+};
+
+constexpr SignalKind signalKinds[] = {
+    {"OnClick", "QAction", "triggered(bool)"},
+    {"OnClick", "QAbstractButton", "clicked(bool)"},
+    {"OnClick", "QComboBox", "activated(int)"},
+    {"OnClick", "QListWidget", "itemClicked(QListWidgetItem*)"},
+    {"OnChange", "QComboBox", "editTextChanged(QString)"},
+};
+
+const EventKind* eventKind(const char* property)
+{
+    const auto* kind = std::find_if(std::begin(eventKinds), std::end(eventKinds), [&](const EventKind& k) {
+        return qstrcmp(k.property, property) == 0;
+    });
+    return kind == std::end(eventKinds) ? nullptr : kind;
+}
+
+bool isSignalProperty(const char* property)
+{
+    return std::any_of(std::begin(signalKinds), std::end(signalKinds), [&](const SignalKind& k) {
+        return qstrcmp(k.property, property) == 0;
+    });
+}
+
 QString describe(const QObject* control, const char* event, const QString& handler)
 {
     return QStringLiteral("%1.%2 = %3").arg(control->objectName(), QLatin1String(event), handler);
@@ -28,15 +63,56 @@ QString describe(const QObject* control, const char* event, const QString& handl
 
 } // namespace
 
-TBinder::TBinder(QObject* form) : form(form) {}
+// The receiver of every bound signal. Each binding is one slot of its own
+// that the meta-object does not list: a signal connected to slot N calls
+// the binder with binding N and the signal's arguments.
+class TBinder::Relay final : public QObject {
+public:
+    explicit Relay(TBinder* binder) : binder(binder) {}
+
+    static int SlotOf(int binding) { return QObject::staticMetaObject.methodCount() + binding; }
+
+    int qt_metacall(QMetaObject::Call call, int id, void** args) override
+    {
+        id = QObject::qt_metacall(call, id, args);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+            return id;
+        binder->relayed(id, args);
+        return -1;
+    }
+
+private:
+    TBinder* binder;
+};
+
+TBinder::TBinder(QObject* form) : form(form), relay(std::make_unique<Relay>(this)) {}
+
+TBinder::~TBinder() = default;
+
+TBinder* TBinder::Attach(QObject* form)
+{
+    auto* binder = new TBinder(form);
+    binder->setParent(form);
+    binder->BindEventProperties();
+    return binder;
+}
 
 void TBinder::BindEventProperties()
 {
     QList<QObject*> objects{form};
     objects += form->findChildren<QObject*>();
-    for (QObject* object : objects)
-        for (const EventKind& kind : eventKinds)
-            bindProperty(object, kind.property);
+    for (QObject* object : objects) {
+        for (const QByteArray& name : object->dynamicPropertyNames()) {
+            if (!name.startsWith("On"))
+                continue;
+            if (eventKind(name.constData()))
+                bindProperty(object, name.constData());
+            else if (isSignalProperty(name.constData()))
+                bindSignalProperty(object, name.constData());
+            else // an event the binder does not know is a binding lost
+                unresolved.append(describe(object, name.constData(), object->property(name.constData()).toString()));
+        }
+    }
 }
 
 void TBinder::bindProperty(QObject* control, const char* property)
@@ -44,9 +120,7 @@ void TBinder::bindProperty(QObject* control, const char* property)
     const QString handler = control->property(property).toString();
     if (handler.isEmpty())
         return;
-    const EventKind* kind = std::find_if(std::begin(eventKinds), std::end(eventKinds), [&](const EventKind& k) {
-        return qstrcmp(k.property, property) == 0;
-    });
+    const EventKind* kind = eventKind(property);
     const QByteArray signature = QMetaObject::normalizedSignature((handler.toUtf8() + kind->parameters).constData());
     const int method = form->metaObject()->indexOfMethod(signature.constData());
     if (method < 0) {
@@ -62,22 +136,70 @@ void TBinder::bindProperty(QObject* control, const char* property)
     bindings[receiver].append({kind->type, control, method});
 }
 
+void TBinder::bindSignalProperty(QObject* control, const char* property)
+{
+    const QString handler = control->property(property).toString();
+    const auto* kind = std::find_if(std::begin(signalKinds), std::end(signalKinds), [&](const SignalKind& k) {
+        return qstrcmp(k.property, property) == 0 && control->inherits(k.className);
+    });
+    const int signal = kind == std::end(signalKinds) ? -1 : control->metaObject()->indexOfSignal(kind->signal);
+    const QByteArray signature = QMetaObject::normalizedSignature((handler.toUtf8() + "(QObject*)").constData());
+    const int method = form->metaObject()->indexOfMethod(signature.constData());
+    if (signal < 0 || method < 0) {
+        unresolved.append(describe(control, property, handler));
+        return;
+    }
+    connectToHandler(control, signal, control, method);
+}
+
 void TBinder::BindSignal(QObject* sender, const char* signal, const char* handler)
 {
     const QMetaObject* senderMeta = sender->metaObject();
     const QMetaObject* formMeta = form->metaObject();
     for (int s = 0; s < senderMeta->methodCount(); ++s) {
         const QMetaMethod signalMethod = senderMeta->method(s);
-        if (signalMethod.methodType() != QMetaMethod::Signal || signalMethod.name() != signal)
+        // A signal with default arguments is connected by its full form.
+        if (signalMethod.methodType() != QMetaMethod::Signal || signalMethod.name() != signal
+            || (signalMethod.attributes() & QMetaMethod::Cloned))
             continue;
         for (int h = 0; h < formMeta->methodCount(); ++h) {
             const QMetaMethod handlerMethod = formMeta->method(h);
-            if (handlerMethod.name() == handler && QMetaObject::checkConnectArgs(signalMethod, handlerMethod)
-                && connect(sender, signalMethod, form, handlerMethod))
+            if (handlerMethod.name() == handler && QMetaObject::checkConnectArgs(signalMethod, handlerMethod)) {
+                connectToHandler(sender, s, nullptr, h);
                 return;
+            }
         }
     }
     unresolved.append(describe(sender, signal, QString::fromLatin1(handler)));
+}
+
+void TBinder::connectToHandler(QObject* sender, int signal, QObject* control, int method)
+{
+    signalBindings.append({control, method});
+    QMetaObject::connect(sender, signal, relay.get(), Relay::SlotOf(int(signalBindings.size()) - 1));
+}
+
+void TBinder::relayed(int binding, void** args)
+{
+    if (binding >= signalBindings.size())
+        return;
+    const SignalBinding& bound = signalBindings[binding];
+    if (!bound.control) {
+        invoke(bound.method, args);
+        return;
+    }
+    QObject* sender = bound.control;
+    void* handlerArgs[] = {nullptr, &sender};
+    invoke(bound.method, handlerArgs);
+}
+
+void TBinder::invoke(int method, void** args)
+{
+    try {
+        QMetaObject::metacall(form, QMetaObject::InvokeMetaMethod, method, args);
+    } catch (const std::exception& error) {
+        TApplication::ShowException(error);
+    }
 }
 
 int TBinder::KeyCode(int qtKey)
@@ -114,12 +236,12 @@ bool TBinder::eventFilter(QObject* watched, QEvent* event)
             int key = pressed;
             Qt::KeyboardModifiers shift = keyEvent->modifiers();
             void* args[] = {nullptr, &sender, &key, &shift};
-            QMetaObject::metacall(form, QMetaObject::InvokeMetaMethod, binding.method, args);
+            invoke(binding.method, args);
             if (key == 0 && pressed != 0)
                 return true; // the handler consumed the key
         } else {
             void* args[] = {nullptr, &sender};
-            QMetaObject::metacall(form, QMetaObject::InvokeMetaMethod, binding.method, args);
+            invoke(binding.method, args);
         }
     }
     return false;

@@ -6,24 +6,44 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 // Binds a form's controls to the form's handlers by the handlers' names.
 //
-// Events Qt has no signal for are named in dynamic properties that the
-// form file sets on a control or on the form itself:
+// The form file names each control's handlers in dynamic properties of
+// the control, of a menu entry or of the form itself. Events Qt signals:
+//   OnClick    = handler(QObject* Sender)   a button or menu entry clicked,
+//                                           an item of a combo box chosen,
+//                                           an item of a list clicked
+//   OnChange   = handler(QObject* Sender)   the text of an editable combo
+//                                           box changed
+// Events Qt has no signal for:
 //   OnActivate = handler(QObject* Sender)   the form became the active window
 //   OnResize   = handler(QObject* Sender)   the form changed its size
 //   OnDblClick = handler(QObject* Sender)   double click on the control
 //   OnKeyDown  = handler(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
-// OnKeyDown passes the key as a key code (13 for Enter, 27 for Escape,
-// letters and digits as their upper-case character codes...); a handler
-// that sets Key to 0 consumes the key press.
+// Sender is the control the property is set on. OnKeyDown passes the key
+// as a key code (13 for Enter, 27 for Escape, letters and digits as their
+// upper-case character codes...); a handler that sets Key to 0 consumes
+// the key press.
 //
-// Signals of non-visual components are bound with BindSignal. Every name
-// that cannot be found is kept in Unresolved(), which tests check.
+// Signals of non-visual components are bound with BindSignal; the handler
+// gets the signal's own arguments.
+//
+// Handlers are called from inside Qt's widget and signal code, which an
+// exception must never unwind through: an exception that leaves a bound
+// handler goes to the default error box and the binder returns normally.
+//
+// Every name that cannot be found is kept in Unresolved(), which tests check.
 class TBinder : public QObject {
     Q_OBJECT
 public:
     explicit TBinder(QObject* form);
+    ~TBinder() override;
+
+    // A binder owned by the form (one of its children), with the event
+    // properties of the form and its descendants bound.
+    static TBinder* Attach(QObject* form);
 
     // Reads the event properties of the form and of all its descendants.
     void BindEventProperties();
@@ -45,9 +65,24 @@ private:
         QObject* control; // passed as Sender
         int method;       // index of the handler in the form's meta-object
     };
+    // A signal connected to a handler; its index in signalBindings is the
+    // relay's slot the signal is connected to.
+    struct SignalBinding {
+        QObject* control; // passed as Sender; null passes the signal's arguments
+        int method;
+    };
+    class Relay;
+
     void bindProperty(QObject* control, const char* property);
+    void bindSignalProperty(QObject* control, const char* property);
+    void connectToHandler(QObject* sender, int signal, QObject* control, int method);
+    // Calls the form's handler; an exception goes to the default error box.
+    void invoke(int method, void** args);
+    void relayed(int binding, void** args);
 
     QObject* form;
     QHash<QObject*, QList<Binding>> bindings; // by the object that receives the event
+    QList<SignalBinding> signalBindings;
     QStringList unresolved;
+    std::unique_ptr<Relay> relay; // last: disconnected before the rest goes
 };

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QMetaMethod>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <climits>
 
@@ -294,40 +293,37 @@ TEST_F(LayoutTest, MenuTree)
     }
 }
 
-// One binding of a control to a handler, as the form file states it.
+// One binding of a control to a handler, as the form states it: an event
+// property of the control, menu entry or form.
 struct Binding {
     QString sender;
-    QString signal;
+    QString event;
     QString handler;
     friend bool operator==(const Binding&, const Binding&) = default;
 };
 
 void PrintTo(const Binding& b, std::ostream* out)
 {
-    *out << b.sender.toStdString() << '.' << b.signal.toStdString() << " -> " << b.handler.toStdString();
+    *out << b.sender.toStdString() << '.' << b.event.toStdString() << " = " << b.handler.toStdString();
 }
 
-std::vector<Binding> connectionsIn(const char* formFile)
+bool byName(const Binding& a, const Binding& b)
 {
-    QFile file(QString::fromUtf8(formFile));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << formFile;
-    QXmlStreamReader xml(&file);
+    return a.sender + a.event < b.sender + b.event;
+}
+
+// Every event property of the form and its descendants, in name order.
+std::vector<Binding> bindingsOf(QObject* form)
+{
     std::vector<Binding> bindings;
-    Binding current;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("sender"))
-            current.sender = xml.readElementText();
-        else if (xml.name() == QLatin1String("signal"))
-            current.signal = xml.readElementText();
-        else if (xml.name() == QLatin1String("slot")) {
-            current.handler = xml.readElementText();
-            bindings.push_back(current);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    QList<QObject*> objects{form};
+    objects += form->findChildren<QObject*>();
+    for (const QObject* object : objects)
+        for (const QByteArray& name : object->dynamicPropertyNames())
+            if (name.startsWith("On"))
+                bindings.push_back(
+                    {object->objectName(), QString::fromLatin1(name), object->property(name.constData()).toString()});
+    std::sort(bindings.begin(), bindings.end(), byName);
     return bindings;
 }
 
@@ -358,55 +354,37 @@ TEST_F(LayoutTest, MenusAndButtonsAreBoundToTheirHandlers)
     };
     std::vector<Binding> expected;
     for (auto [sender, handler] : clicks)
-        expected.push_back({sender, "triggered()", QString::fromLatin1(handler) + "()"});
+        expected.push_back({sender, "OnClick", handler});
     for (const char* button : {"ListGroupButton", "JoinButton", "LeaveButton", "Button1", "AddFaceButton", "SendButton"})
-        expected.push_back({button, "clicked()", QString::fromLatin1(button) + "Click()"});
-    expected.push_back({"SelChanList", "editTextChanged(QString)", "SelChanListChange()"});
-    expected.push_back({"Topic", "activated(int)", "TopicClick()"});
-    expected.push_back({"ListBox1", "itemClicked(QListWidgetItem*)", "ListBox1Click()"});
-    EXPECT_EQ(connectionsIn(CHATOVA_IRC_UI), expected);
+        expected.push_back({button, "OnClick", QString::fromLatin1(button) + "Click"});
+    expected.push_back({"SelChanList", "OnChange", "SelChanListChange"});
+    expected.push_back({"Topic", "OnClick", "TopicClick"});
+    expected.push_back({"ListBox1", "OnClick", "ListBox1Click"});
 
-    // The events Qt has no signal for, named on the controls for the binder.
+    // The events Qt has no signal for.
     const std::vector<Binding> events = {
         {"TIRCForm", "OnActivate", "FormActivate"},     {"TIRCForm", "OnResize", "FormResize"},
         {"Outline1", "OnDblClick", "Outline1DblClick"}, {"SelChanList", "OnKeyDown", "SelChanListKeyDown"},
         {"ListBox1", "OnDblClick", "ListBox1DblClick"}, {"Topic", "OnKeyDown", "TopicKeyDown"},
         {"Edit2", "OnKeyDown", "Edit2KeyDown"},
     };
-    std::vector<Binding> found;
-    QList<QObject*> objects{IRCForm};
-    objects += IRCForm->findChildren<QObject*>();
-    for (const QObject* object : objects)
-        for (const char* event : {"OnActivate", "OnResize", "OnDblClick", "OnKeyDown"})
-            if (const QString handler = object->property(event).toString(); !handler.isEmpty())
-                found.push_back({object->objectName(), event, handler});
-    auto byName = [](const Binding& a, const Binding& b) { return a.sender + a.signal < b.sender + b.signal; };
-    std::vector<Binding> expectedEvents = events;
-    std::sort(found.begin(), found.end(), byName);
-    std::sort(expectedEvents.begin(), expectedEvents.end(), byName);
-    EXPECT_EQ(found, expectedEvents);
+    expected.insert(expected.end(), events.begin(), events.end());
+    std::sort(expected.begin(), expected.end(), byName);
+    EXPECT_EQ(bindingsOf(IRCForm), expected);
+
+    const std::vector<Binding> preferences = {{"CancelBtn", "OnClick", "CancelBtnClick"},
+                                              {"OKBtn", "OnClick", "OKBtnClick"}};
+    EXPECT_EQ(bindingsOf(SetupDlg), preferences);
 }
 
 // Every binding of the forms this shell owns resolves to a handler that
-// exists, with a signal that exists: a missing or misspelt name fails here.
+// exists, on a control with that event: a missing or misspelt name fails
+// here.
 TEST_F(LayoutTest, EveryBindingResolves)
 {
-    const std::pair<QWidget*, const char*> forms[] = {{IRCForm, CHATOVA_IRC_UI}, {SetupDlg, CHATOVA_SETUP_UI}};
-    QStringList unresolved;
-    for (auto [form, file] : forms) {
-        for (const Binding& b : connectionsIn(file)) {
-            QObject* sender = b.sender == form->objectName() ? form : form->findChild<QObject*>(b.sender);
-            const QByteArray signal = QMetaObject::normalizedSignature(b.signal.toLatin1().constData());
-            const QByteArray handler = QMetaObject::normalizedSignature(b.handler.toLatin1().constData());
-            if (!sender)
-                unresolved.append(b.sender + QStringLiteral(" (no such control)"));
-            else if (sender->metaObject()->indexOfSignal(signal.constData()) < 0)
-                unresolved.append(b.sender + '.' + b.signal + QStringLiteral(" (no such signal)"));
-            else if (form->metaObject()->indexOfSlot(handler.constData()) < 0)
-                unresolved.append(b.sender + QStringLiteral(" -> ") + b.handler + QStringLiteral(" (no such handler)"));
-        }
-    }
-    unresolved += IRCForm->Binder->Unresolved();
+    const TBinder* preferences = SetupDlg->findChild<TBinder*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(preferences, nullptr) << "the preference dialog binds its controls";
+    const QStringList unresolved = IRCForm->Binder->Unresolved() + preferences->Unresolved();
     EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QStringLiteral("\n")).toStdString();
 }
 

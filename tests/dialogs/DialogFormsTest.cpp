@@ -9,6 +9,7 @@
 #include "dialogs/Server.h"
 #include "dialogs/Whois.h"
 #include "platform/Binder.h"
+#include "tests/support/QtPrinters.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -269,14 +274,46 @@ void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& me
 }
 
 // Every binding in the dialogs' form files names a handler that exists:
-// a misspelt name makes Qt warn while the forms are created.
+// a misspelt name is reported by the dialog's binder, and a connection
+// that fails makes Qt warn while the forms are created.
 TEST(DialogBindings, EveryBindingResolves)
 {
+    // dialog, control, event, handler
+    using Binding = std::array<QString, 4>;
+    const std::vector<Binding> expected = {
+        {"TCommonDlg", "CancelBtn", "OnClick", "CancelBtnClick"},
+        {"TConnectDlg", "CancelBtn", "OnClick", "CancelBtnClick"},
+        {"TConnectDlg", "OKBtn", "OnClick", "OKBtnClick"},
+        {"TDebugBox", "Edit1", "OnKeyDown", "Edit1KeyDown"},
+        {"TDebugBox", "OKButton", "OnClick", "OKButtonClick"},
+        {"TServerBox", "OKButton", "OnClick", "OKButtonClick"},
+        {"TWhoisBox", "OKButton", "OnClick", "OKButtonClick"},
+    };
     capturedWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
     {
         e2e::AppSession app;
-        EXPECT_TRUE(DebugBox->Binder().Unresolved().isEmpty()) << DebugBox->Binder().Unresolved().join(", ").toStdString();
+        std::vector<Binding> found;
+        for (QDialog* dialog : {static_cast<QDialog*>(ConnectDlg), static_cast<QDialog*>(CommonDlg),
+                                static_cast<QDialog*>(WhoisBox), static_cast<QDialog*>(ServerBox),
+                                static_cast<QDialog*>(DebugBox)}) {
+            for (QObject* object : dialog->findChildren<QObject*>())
+                for (const QByteArray& name : object->dynamicPropertyNames())
+                    if (name.startsWith("On"))
+                        found.push_back({dialog->objectName(), object->objectName(), QString::fromLatin1(name),
+                                         object->property(name.constData()).toString()});
+            const TBinder* binder = dialog == DebugBox
+                                        ? &DebugBox->Binder()
+                                        : dialog->findChild<TBinder*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!binder) {
+                ADD_FAILURE() << dialog->objectName().toStdString() << " binds no controls";
+                continue;
+            }
+            EXPECT_TRUE(binder->Unresolved().isEmpty())
+                << dialog->objectName().toStdString() << ": " << binder->Unresolved().join(", ").toStdString();
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected);
     }
     qInstallMessageHandler(previous);
     QStringList connectFailures;

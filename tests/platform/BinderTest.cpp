@@ -1,10 +1,14 @@
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedResponder.h"
 #include "platform/Binder.h"
+#include "platform/Exception.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -182,6 +186,152 @@ TEST(TBinder, EveryNameThatCannotBeFoundIsReported)
                                        "Timer1.OnNothing = Timer1Timer",
                                        "Timer1.OnTimer = WrongShape",
                                    }));
+}
+
+// A form with controls of each signalled event and a handler that raises
+// while `failing` is set.
+class TFailingForm : public QWidget {
+    Q_OBJECT
+public:
+    TFailingForm()
+    {
+        button = new QPushButton(QStringLiteral("Go"), this);
+        button->setObjectName(QStringLiteral("Button1"));
+        button->setGeometry(0, 0, 80, 30);
+        action = new QAction(QStringLiteral("Go"), this);
+        action->setObjectName(QStringLiteral("Action1"));
+        combo = new QComboBox(this);
+        combo->setObjectName(QStringLiteral("Combo1"));
+        combo->setEditable(true);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit1"));
+    }
+
+    QPushButton* button;
+    QAction* action;
+    QComboBox* combo;
+    QLineEdit* edit;
+    bool failing = false;
+    QList<QObject*> senders; // of each call
+
+public slots:
+    void Fire(QObject* Sender)
+    {
+        senders.append(Sender);
+        if (failing)
+            throw Exception(Sender->objectName() + QStringLiteral(" failed"));
+    }
+    void Edit1KeyDown(QObject* Sender, int&, Qt::KeyboardModifiers) { Fire(Sender); }
+};
+
+class TSource : public QObject {
+    Q_OBJECT
+signals:
+    void OnEvent(QObject* Sender);
+};
+
+TEST(TBinder, SignalledEventsReachTheirHandlersWithTheControlAsSender)
+{
+    TFailingForm form;
+    form.button->setProperty("OnClick", QStringLiteral("Fire"));
+    form.action->setProperty("OnClick", QStringLiteral("Fire"));
+    form.combo->addItems({QStringLiteral("#a"), QStringLiteral("#b")});
+    form.combo->setProperty("OnClick", QStringLiteral("Fire"));
+    form.edit->setProperty("OnChange", QStringLiteral("Fire")); // an edit field has no such event
+    auto* list = new QListWidget(&form);
+    list->setObjectName(QStringLiteral("List1"));
+    list->setGeometry(0, 40, 100, 100);
+    list->addItem(QStringLiteral("nick"));
+    list->setProperty("OnClick", QStringLiteral("Fire"));
+    TBinder binder(&form);
+    binder.BindEventProperties();
+    EXPECT_EQ(binder.Unresolved(), QStringList{"Edit1.OnChange = Fire"});
+    form.show();
+
+    QTest::mouseClick(form.button, Qt::LeftButton);
+    form.action->trigger();
+    emit form.combo->activated(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(form.senders, (QList<QObject*>{form.button, form.action, form.combo, list}));
+}
+
+TEST(TBinder, ChangeOfAnEditableComboBoxAndUnknownEventsAreReported)
+{
+    TFailingForm form;
+    form.combo->setProperty("OnChange", QStringLiteral("Fire"));
+    form.button->setProperty("OnClik", QStringLiteral("Fire")); // misspelt: a binding that would be lost
+    form.action->setProperty("OnClick", QStringLiteral("NoSuchHandler"));
+    TBinder binder(&form);
+    binder.BindEventProperties();
+    EXPECT_EQ(binder.Unresolved(), QStringList({"Button1.OnClik = Fire", "Action1.OnClick = NoSuchHandler"}));
+    form.combo->setEditText(QStringLiteral("#chat"));
+    EXPECT_EQ(form.senders, QList<QObject*>{form.combo});
+}
+
+// A handler that raises is called from inside Qt's signal code. Its error
+// goes to the default error box and the binder returns normally: the
+// signal still reaches the receivers connected after the handler, and the
+// next event works again.
+class TGuardedHandler : public testing::Test {
+protected:
+    // Fires the binding twice, the first time with a raising handler; the
+    // signal's later receiver counts the emissions that went on.
+    void expectGuarded(QObject* sender, const std::function<void()>& fire, const int& later)
+    {
+        form.failing = true;
+        fire();
+        EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{sender->objectName() + " failed"});
+        EXPECT_EQ(later, 1) << "the emission stopped at the raising handler";
+        form.failing = false;
+        fire();
+        EXPECT_EQ(boxes.messages(TMsgDlgType::mtError).size(), 1u);
+        EXPECT_EQ(later, 2);
+        EXPECT_EQ(form.senders, (QList<QObject*>{sender, sender}));
+    }
+
+    ScriptedResponder boxes;
+    TFailingForm form;
+    TBinder binder{&form};
+    int later = 0;
+};
+
+TEST_F(TGuardedHandler, ClickedButton)
+{
+    form.button->setProperty("OnClick", QStringLiteral("Fire"));
+    binder.BindEventProperties();
+    QObject::connect(form.button, &QPushButton::clicked, [this] { ++later; });
+    form.show();
+    expectGuarded(form.button, [this] {
+        QTest::mouseClick(form.button, Qt::LeftButton);
+        EXPECT_FALSE(form.button->isDown());
+    }, later);
+}
+
+TEST_F(TGuardedHandler, TriggeredAction)
+{
+    form.action->setProperty("OnClick", QStringLiteral("Fire"));
+    binder.BindEventProperties();
+    QObject::connect(form.action, &QAction::triggered, [this] { ++later; });
+    expectGuarded(form.action, [this] { form.action->trigger(); }, later);
+}
+
+TEST_F(TGuardedHandler, ComponentSignal)
+{
+    TSource source;
+    source.setObjectName(QStringLiteral("Socket1"));
+    binder.BindSignal(&source, "OnEvent", "Fire");
+    ASSERT_TRUE(binder.Unresolved().isEmpty());
+    QObject::connect(&source, &TSource::OnEvent, [this] { ++later; });
+    expectGuarded(&source, [&] { emit source.OnEvent(&source); }, later);
+}
+
+TEST_F(TGuardedHandler, KeyDownReachesTheControlAsIfTheHandlerReturned)
+{
+    form.edit->setProperty("OnKeyDown", QStringLiteral("Edit1KeyDown"));
+    binder.BindEventProperties();
+    QObject::connect(form.edit, &QLineEdit::textEdited, [this] { ++later; });
+    expectGuarded(form.edit, [this] { QTest::keyClick(form.edit, Qt::Key_A); }, later);
+    EXPECT_EQ(form.edit->text(), QStringLiteral("aa"));
 }
 
 } // namespace
