@@ -24,16 +24,6 @@ TApplication* TApplication::Instance()
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-QString TApplication::Title() const
-{
-    return applicationDisplayName();
-}
-
-void TApplication::SetTitle(const QString& title)
-{
-    setApplicationDisplayName(title);
-}
-
 void TApplication::SetShowHint(bool on)
 {
     showHint = on;

@@ -19,8 +19,10 @@ public:
 
     static TApplication* Instance();
 
-    QString Title() const;
-    void SetTitle(const QString& title);
+    // The program's name in its boxes. Kept apart from Qt's display name,
+    // which the X11 platform appends to every window's caption.
+    QString Title() const { return title; }
+    void SetTitle(const QString& text) { title = text; }
 
     // The first form created becomes the main form; closing it ends the
     // message loop even while other forms are shown.
@@ -52,6 +54,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    QString title;
     QPointer<QWidget> mainForm;
     QList<QPointer<QWidget>> forms;
     int hintPause = 500;

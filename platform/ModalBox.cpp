@@ -1,5 +1,6 @@
 #include "ModalBox.h"
 
+#include "Application.h"
 #include "ShortString.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ public:
         QMessageBox box(type == TMsgDlgType::mtError     ? QMessageBox::Critical
                         : type == TMsgDlgType::mtWarning ? QMessageBox::Warning
                                                          : QMessageBox::Information,
-                        QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+                        TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
     }
