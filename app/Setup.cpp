@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogFrame.h"
 #include "platform/Binder.h"
-#include "platform/Application.h"
 #include "platform/TypingLimit.h"
 
 #include <QStandardPaths>
@@ -29,20 +28,14 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 
 void TSetupDlg::OKBtnClick(QObject*)
 {
-    // A write that fails goes to the default error box from here, so that
-    // it never unwinds through the button's signal code; the dialog stays
-    // open and the values written before the failure stay in the file.
-    try {
-        TIniFile settings = SettingsFile();
-        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), tRealName->text());
-        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), tNickName->text());
-        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName2"), tNickName2->text());
-        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultServer"), tServerName->text());
-        settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultChannel"), tChannel->text());
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
-        return;
-    }
+    // A write that fails leaves the dialog open; the values written before
+    // it stay in the file.
+    TIniFile settings = SettingsFile();
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), tRealName->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), tNickName->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName2"), tNickName2->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultServer"), tServerName->text());
+    settings.WriteString(QStringLiteral("Personal"), QStringLiteral("DefaultChannel"), tChannel->text());
     hide();
 }
 

@@ -259,7 +259,7 @@ TEST_F(SettingsTest, ValuesWrittenBeforeAFailedWriteRemain)
     rlimit limit = saved;
     limit.rlim_cur = rlim_t(withRealName + 4);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    SetupDlg->OKBtnClick();
+    QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
