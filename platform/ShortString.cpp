@@ -16,11 +16,39 @@ QByteArray Utf8Cut(const QByteArray& utf8, int maxBytes)
     return utf8.left(end);
 }
 
-QString DecodeReceived(std::string_view bytes)
+namespace {
+
+bool decodesAsUtf8(std::string_view bytes, QString& text)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (!decoder.hasError())
+    text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return !decoder.hasError();
+}
+
+// The length of bytes without a UTF-8 sequence that the end cuts short.
+size_t withoutCutCharacter(std::string_view bytes)
+{
+    size_t lead = bytes.size();
+    for (int back = 0; back < 3 && lead > 0 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80; ++back)
+        --lead;
+    if (lead == 0)
+        return bytes.size();
+    const uchar first = uchar(bytes[lead - 1]);
+    const size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return bytes.size() - (lead - 1) < needed ? lead - 1 : bytes.size();
+}
+
+} // namespace
+
+QString DecodeReceived(std::string_view bytes)
+{
+    QString text;
+    if (decodesAsUtf8(bytes, text))
+        return text;
+    // A text held at the 255-byte limit may have lost the end of its last
+    // character to the cut; the rest is still UTF-8 and reads as such.
+    if (bytes.size() == size_t(ShortString::MaxLength)
+        && decodesAsUtf8(bytes.substr(0, withoutCutCharacter(bytes)), text))
         return text;
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }

@@ -42,6 +42,24 @@ TEST(ShortString, DecodingFallsBackToLatin1ForInvalidUtf8)
     EXPECT_EQ(ShortString("caf\xe9").toQString(), QString::fromLatin1("caf\xe9"));
 }
 
+TEST(ShortString, DecodingAtTheLimitDropsACharacterTheCutSplit)
+{
+    // "a", 84 three-byte euro signs and two bytes of an 85th: a line cut at
+    // 255 bytes still reads as UTF-8, without the split character.
+    std::string euros = "a";
+    for (int i = 0; i < 84; ++i)
+        euros += "\xe2\x82\xac";
+    euros += "\xe2\x82";
+    ASSERT_EQ(euros.size(), 255u);
+    EXPECT_EQ(ShortString(euros).toQString(), QStringLiteral("a") + QString(84, QChar(0x20AC)));
+    // Shorter texts are not at the limit: a final lead byte means Latin-1.
+    EXPECT_EQ(ShortString("caf\xc3").toQString(), QString::fromLatin1("caf\xc3"));
+    // At the limit, bytes that are wrong inside the text still mean Latin-1.
+    std::string spoiled = euros;
+    spoiled[1] = '\xff';
+    EXPECT_EQ(ShortString(spoiled).toQString(), QString::fromLatin1(spoiled.data(), 255));
+}
+
 TEST(ShortString, CutOfBytesThatAreNotUtf8KeepsTheFullLength)
 {
     // A run of continuation bytes has no character start to step back to.
