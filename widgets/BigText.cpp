@@ -62,6 +62,15 @@ int requestCode(int action)
     }
 }
 
+// Printable ASCII only: no control characters, accents or other scripts.
+bool IsPrintableAscii(const char* text)
+{
+    for (; *text; ++text)
+        if (*text < ' ' || *text > '~')
+            return false;
+    return true;
+}
+
 // A scroll bar that repaints only when its picture changes. The view sets
 // the range on every added line and the position right after, and in a long
 // pane the thumb mostly stays on the same pixels, while a bar's repaint costs
@@ -481,6 +490,12 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
     styled.setItalic(record.FontStyle & fsItalic);
     styled.setUnderline(record.FontStyle & fsUnderline);
     styled.setStrikeOut(record.FontStyle & fsStrikeOut);
+    // Shaping takes most of a line's paint, and for printable ASCII in the
+    // pane's monospaced font it changes nothing. Other text is shaped: it
+    // places accents, joins scripts, and draws control characters as the
+    // font's missing-glyph box.
+    if (IsPrintableAscii(text))
+        styled.setStyleStrategy(QFont::StyleStrategy(styled.styleStrategy() | QFont::PreferNoShaping));
     painter.setFont(styled);
     painter.setPen(ColorToQColor(record.Foreground, palette()));
     const QColor background = ColorToQColor(record.Background, palette());

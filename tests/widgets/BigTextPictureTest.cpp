@@ -249,6 +249,45 @@ TEST_F(BigTextPictureTest, EveryFontStyleChangesTheLine)
     }
 }
 
+// Plain ASCII lines are drawn without text shaping: each row must still be
+// exactly what the shaped text looks like, for those lines and for lines
+// that need shaping (control characters shown as boxes, accents, scripts).
+TEST_F(BigTextPictureTest, EveryLineLooksAsItsShapedTextDoes)
+{
+    const char* const texts[] = {
+        "<nick> The quick brown fox: 0123456789 !\"#$%'()*+,-./:;<=>?@[\\]^_`{|}~ fi ffl -> != ===",
+        "A&&B &Ab x&&&y",
+        "\x02" "bold\x02 \x03" "4red\x0f \x1f" "u\x1f \x1b[0m\x7f",
+        "caf\xc3\xa9 e\xcc\x81 \xd0\xbf\xd1\x80\xd0\xb8 \xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+    };
+    const uint8_t styles[] = {0, fsBold | fsItalic, fsUnderline | fsStrikeOut};
+    const int width = view->viewport()->width();
+    for (uint8_t style : styles) {
+        view->Clear();
+        for (const char* text : texts)
+            view->AddStyledLine(text, clBlue, clYellow, tjLeft, style);
+        QImage picture = Picture();
+        for (int row = 0; row < int(std::size(texts)); ++row) {
+            QImage shaped(width, view->LineHeight(), QImage::Format_RGB32);
+            shaped.fill(QColor(Rgb(Ground)));
+            QPainter painter(&shaped);
+            QFont font = view->Font();
+            font.setBold(style & fsBold);
+            font.setItalic(style & fsItalic);
+            font.setUnderline(style & fsUnderline);
+            font.setStrikeOut(style & fsStrikeOut);
+            painter.setFont(font);
+            painter.setPen(QColor(Rgb(clBlue)));
+            painter.setBackgroundMode(Qt::OpaqueMode);
+            painter.setBackground(QColor(Rgb(clYellow)));
+            painter.drawText(QRect(0, 0, width, view->LineHeight()), Qt::TextSingleLine | Qt::TextShowMnemonic,
+                             DecodeReceived(texts[row]));
+            painter.end();
+            EXPECT_EQ(picture.copy(Row(row)), shaped) << "row " << row << " style " << int(style);
+        }
+    }
+}
+
 TEST_F(BigTextPictureTest, PartlyVisibleRowUnderTheLastFullRowIsDrawn)
 {
     SetRows(10, view->LineHeight() / 2);
