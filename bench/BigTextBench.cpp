@@ -88,6 +88,26 @@ void AddLineWithRepaint(benchmark::State& state)
 }
 BENCHMARK(AddLineWithRepaint)->Arg(1)->Arg(8)->Arg(64)->Arg(1024)->ArgName("burst");
 
+// The dialog pane's way in: every message is a styled line.
+void AddStyledLine(benchmark::State& state)
+{
+    auto view = Pane(true);
+    const int64_t burst = state.range(0);
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (view->Count() == TBigList::MaxItems) {
+            state.PauseTiming();
+            view->Clear();
+            state.ResumeTiming();
+        }
+        view->AddStyledLine(Sample(n), clBlue, clWhite, tjLeft, 0);
+        if (++n % burst == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AddStyledLine)->Arg(1)->Arg(8)->Arg(64)->ArgName("burst");
+
 // The store is full: each add beyond it purges the 200 oldest lines once
 // in 200 adds. Argument: the repaint flag.
 void AddLineToFullStore(benchmark::State& state)

@@ -191,7 +191,10 @@ void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor 
     TTextAttributes& record = *static_cast<TTextAttributes*>(attributes.Get(attributes.Count() - 1));
     record.Justification = justification;
     record.FontStyle = fontStyle;
-    invalidateAll();
+    // Only the new line looks different, and its row is painted afresh: the
+    // rest of the view stays as AddLine left it instead of being repainted
+    // for every message.
+    updateLine(attributes.Count() - 1);
 }
 
 void TBigText::SetLineJustification(int32_t index, uint8_t justification, bool repaint)

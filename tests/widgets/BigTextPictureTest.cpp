@@ -338,6 +338,12 @@ TEST_F(BigTextPictureTest, ScreenMatchesAFreshPaintAfterAddsAndScrolls)
         {"scrolled right, then added", [&] { view->ScrollTo(7, 3); QApplication::processEvents(); add(2, false); }},
         {"a line up and down again", [&] { view->DoScroll(1, 0, 0); view->DoScroll(1, 1, 0); add(1, false); }},
         {"styled lines", [&] { view->AddStyledLine("styled", clRed, clWhite, tjCenter, fsBold); add(1, true); }},
+        {"a styled line last", [&] { view->AddStyledLine("last", clBlue, clYellow, tjLeft, fsBold | fsUnderline); }},
+        {"styled lines in a burst", [&] {
+             for (int i = 0; i < 3; ++i)
+                 view->AddStyledLine(ShortString(("burst " + std::to_string(i)).c_str()), clGreen, RGB(i, 200, 90),
+                                     tjLeft, uint8_t(i));
+         }},
     };
     for (const Step& step : steps) {
         step.act();
