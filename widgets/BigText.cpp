@@ -477,7 +477,10 @@ void TBigText::paintEvent(QPaintEvent* event)
         return;
     painter.translate(-hPos * charWidth, 0);
     // The strip of a line spans the whole 255-column extent, so that a
-    // right-aligned text ends where the extent ends.
+    // right-aligned text ends where the extent ends. It does not grow by
+    // HPos pixels as well: that would push right-aligned and centred text
+    // further out with every column scrolled, out of reach at the last
+    // column and off the place the moved pixels show it at.
     const int right = viewport()->width() + hMax * charWidth;
     const QFont base = font();
     for (int32_t line = first; line <= last; ++line)
