@@ -19,19 +19,6 @@ bool isContinuationByte(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-// The first max bytes of text, shortened further when the cut would split
-// a UTF-8 sequence. Bytes that are not UTF-8 are cut where they stand.
-std::string_view wholeCharacters(std::string_view text, size_t max)
-{
-    if (text.size() <= max)
-        return text;
-    size_t lead = max;
-    while (lead > 0 && max - lead < 3 && isContinuationByte(text[lead]))
-        --lead;
-    const bool splitsSequence = lead < max && (uchar(text[lead]) & 0xC0) == 0xC0;
-    return text.substr(0, splitsSequence ? lead : max);
-}
-
 bool startsWithOper(std::string_view text)
 {
     // Command words are case-insensitive to the server, so any spelling
@@ -60,7 +47,7 @@ ShortString forLog(std::string_view text)
 void TIRCForm::SendMsgToServer(const ShortString& Text)
 {
     // A text too long for the wire line is cut so that its line end survives.
-    const std::string_view text = wholeCharacters(Text.view(), MaxCommandText);
+    const std::string_view text = Utf8Cut(Text.view(), MaxCommandText);
     ShortString wire(text);
     wire += LineEnd;
 

@@ -2,18 +2,23 @@
 
 #include <QStringDecoder>
 
-QByteArray Utf8Cut(const QByteArray& utf8, int maxBytes)
+std::string_view Utf8Cut(std::string_view utf8, size_t maxBytes)
 {
     if (utf8.size() <= maxBytes)
         return utf8;
-    int end = maxBytes;
-    // Step back over the continuation bytes of one character at most, so the
-    // cut lands on a character start; bytes that are not UTF-8 are cut as they are.
-    for (int back = 0; back < 3 && end > 0 && (uchar(utf8[end]) & 0xC0) == 0x80; ++back)
-        --end;
-    if ((uchar(utf8[end]) & 0xC0) == 0x80)
-        end = maxBytes;
-    return utf8.left(end);
+    // Step back over the continuation bytes of one character at most; the
+    // cut moves only when they follow the lead byte of a character.
+    size_t lead = maxBytes;
+    while (lead > 0 && maxBytes - lead < 3 && (uchar(utf8[lead]) & 0xC0) == 0x80)
+        --lead;
+    const bool splitsCharacter = lead < maxBytes && (uchar(utf8[lead]) & 0xC0) == 0xC0;
+    return utf8.substr(0, splitsCharacter ? lead : maxBytes);
+}
+
+QByteArray Utf8Cut(const QByteArray& utf8, int maxBytes)
+{
+    const std::string_view cut = Utf8Cut(std::string_view(utf8.constData(), size_t(utf8.size())), size_t(maxBytes));
+    return QByteArray(cut.data(), qsizetype(cut.size()));
 }
 
 namespace {

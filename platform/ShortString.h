@@ -72,7 +72,9 @@ private:
     char buf[MaxLength];
 };
 
-// Cuts UTF-8 text to at most maxBytes bytes without splitting a character.
+// Cuts UTF-8 text to at most maxBytes bytes without splitting a character;
+// bytes that are not UTF-8 are cut where they stand.
+std::string_view Utf8Cut(std::string_view utf8, size_t maxBytes);
 QByteArray Utf8Cut(const QByteArray& utf8, int maxBytes);
 // Decodes received bytes: UTF-8 when valid, Latin-1 otherwise.
 QString DecodeReceived(std::string_view bytes);
