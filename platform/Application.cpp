@@ -54,8 +54,11 @@ QList<QWidget*> TApplication::Forms() const
 
 int TApplication::Run()
 {
-    if (mainForm)
+    if (mainForm) {
         mainForm->show();
+        // Without a window manager nothing else would make it the active window.
+        mainForm->activateWindow();
+    }
     exec();
     return 0;
 }
