@@ -9,7 +9,9 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
+#include "net/Sockets.h"
 #include "platform/Application.h"
+#include "widgets/Balloon.h"
 
 template <typename Form>
 static void create(Form*& global)
@@ -17,6 +19,14 @@ static void create(Form*& global)
     global = new Form;
     if (auto* app = TApplication::Instance())
         app->AddForm(global);
+}
+
+void StartUp(TApplication& application)
+{
+    SocketsModuleStart();
+    BalloonModuleStart();
+    application.SetTitle(QStringLiteral("Chatova 1.0"));
+    CreateForms();
 }
 
 void CreateForms()

@@ -13,9 +13,7 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
-#include "net/Sockets.h"
 #include "platform/Application.h"
-#include "widgets/Balloon.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,10 +56,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    SocketsModuleStart();
-    BalloonModuleStart();
-    application.SetTitle(QStringLiteral("Chatova 1.0"));
-    CreateForms();
+    StartUp(application);
 
     // The first activation fills the forms from the settings, as at a real start.
     IRCForm->show();

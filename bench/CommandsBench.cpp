@@ -1,15 +1,12 @@
 // Cost of the rules behind the tokenizer: a message of the day streaming
 // into the information box, and joins and quits against a crowded user list.
 #include "app/ConnectionState.h"
-#include "app/Forms.h"
 #include "app/Irc.h"
 #include "dialogs/Server.h"
-#include "platform/Application.h"
 #include "widgets/BigText.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -71,19 +68,3 @@ void JoinAndQuitInACrowd(benchmark::State& state)
 BENCHMARK(JoinAndQuitInACrowd)->Arg(10)->Arg(500)->Arg(5000);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    TApplication application(argc, argv);
-    ResetConnectionState();
-    CurrentNick = "me";
-    CreateForms();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyForms();
-    return 0;
-}

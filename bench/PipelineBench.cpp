@@ -2,14 +2,11 @@
 // the whole road of a burst of channel talk from received bytes to the
 // traffic log and the dialog pane of the shown main window.
 #include "app/ConnectionState.h"
-#include "app/Forms.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
-#include "platform/Application.h"
 #include "widgets/BigText.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -87,21 +84,3 @@ void ReceivedBurstToPanes(benchmark::State& state)
 BENCHMARK(ReceivedBurstToPanes)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Showing the main window reads and seeds the settings file: keep it
-    // away from the user's own.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    TApplication application(argc, argv);
-    ResetConnectionState();
-    CurrentNick = "me";
-    CreateForms();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyForms();
-    return 0;
-}

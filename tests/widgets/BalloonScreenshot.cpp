@@ -7,7 +7,6 @@
 #include "app/Forms.h"
 #include "app/Irc.h"
 #include "dialogs/Ircconn.h"
-#include "net/Sockets.h"
 #include "platform/Application.h"
 #include "platform/Hints.h"
 #include "widgets/Balloon.h"
@@ -78,10 +77,7 @@ int main(int argc, char** argv)
     if (!folder.mkpath(QStringLiteral(".")))
         return 1;
 
-    SocketsModuleStart();
-    BalloonModuleStart();
-    application.SetTitle(QStringLiteral("Chatova 1.0"));
-    CreateForms();
+    StartUp(application);
     IRCForm->show();
     IRCForm->activateWindow();
     for (QDeadlineTimer deadline(5000); !FormInitialised && !deadline.hasExpired();)

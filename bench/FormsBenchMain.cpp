@@ -1,0 +1,25 @@
+// Entry of the benchmarks that drive the program's real forms: the main
+// window and its dialogs on the offscreen platform, with a settings folder
+// of their own so the user's settings file is never read or seeded.
+#include "app/ConnectionState.h"
+#include "app/Forms.h"
+#include "platform/Application.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    TApplication application(argc, argv);
+    ResetConnectionState();
+    CurrentNick = "me";
+    CreateForms();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyForms();
+    return 0;
+}
