@@ -85,16 +85,22 @@ ShortString UserHostOf(const ShortString& Text)
     return bang == 0 ? Text : Text.Copy(bang + 1, ShortString::MaxLength);
 }
 
+bool TIRCForm::AnswerKeepAlive(const ShortString& Line)
+{
+    // Letter case counts, so only a probe without prefix matches; its
+    // argument is not looked at.
+    if (Line.length() < 4 || std::memcmp(Line.data(), "PING", 4) != 0)
+        return false;
+    SendMsgToServer("PONG " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText()));
+    return true;
+}
+
 void TIRCForm::AnalystServerInput(const ShortString& Line, std::array<ShortString, 101>& Tokens, int16_t& Count)
 {
     AddDebugList(Line, DirReceived);
 
-    // Letter case counts, so only a probe without prefix matches; its
-    // argument is not looked at.
-    if (Line.length() >= 4 && std::memcmp(Line.data(), "PING", 4) == 0) {
-        SendMsgToServer("PONG " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText()));
+    if (AnswerKeepAlive(Line))
         return;
-    }
 
     Count = SplitServerLine(Line, Tokens);
     if (Count < 2)
