@@ -14,10 +14,10 @@ extern ShortString CurrentNick;
 extern int16_t LoginStep;        // 1 = NICK due, 2 = USER due, 0 = nothing pending
 extern bool LoggedIn;            // USER has been sent on the current connection
 extern TSocket* ServerSocket;    // the current connection's socket; cleared by every Open
-extern ShortString ReceiveRemainder;
-extern std::array<ShortString, 101> TokenTable;
+extern LineString ReceiveRemainder;
+extern std::array<LineString, 101> TokenTable;
 extern std::array<int16_t, 101> TokenLengths;
-extern ShortString CurrentLine;
+extern LineString CurrentLine;
 extern bool ListingChannels;
 extern int16_t SecondNickTried;
 extern bool FormInitialised;

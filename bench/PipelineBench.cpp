@@ -29,7 +29,7 @@ void SplitPrivmsg(benchmark::State& state)
     std::vector<ShortString> lines;
     for (int i = 0; i < 1000; ++i)
         lines.emplace_back(Message(i));
-    std::array<ShortString, 101> tokens;
+    std::array<LineString, 101> tokens;
     size_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SplitServerLine(lines[n++ % lines.size()], tokens));

@@ -28,7 +28,7 @@ public:
         const bool utf8 = QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
         for (size_t at = 0; at < text.size(); ++at)
             if (!utf8 || (uchar(text[at]) & 0xC0) != 0x80)
-                starts[count++] = uint8_t(at);
+                starts[count++] = uint16_t(at);
     }
 
     int size() const { return count; }
@@ -42,7 +42,7 @@ public:
 
 private:
     std::string_view text;
-    std::array<uint8_t, ShortString::MaxLength> starts{};
+    std::array<uint16_t, MaxLineLength> starts{};
     int count = 0;
 };
 
@@ -104,17 +104,28 @@ ShortString continuationOf(const ShortString& nick, const Characters& nickChars)
 
 } // namespace
 
-void TIRCForm::AddSystemMsg(const ShortString& Text)
+void AddLineRows(TBigText& view, std::string_view text, TColor foreground)
 {
-    BigText2->AddLine(Text, clBlue, clWhite, true);
+    do {
+        std::string_view row = Utf8Cut(text, size_t(ShortString::MaxLength));
+        if (row.empty())
+            row = text.substr(0, size_t(ShortString::MaxLength));
+        view.AddLine(ShortString(row), foreground, clWhite, true);
+        text.remove_prefix(row.size());
+    } while (!text.empty());
 }
 
-void TIRCForm::AddDebugList(const ShortString& Text, int16_t Direction)
+void TIRCForm::AddSystemMsg(const LineString& Text)
 {
-    DebugBox->BigText1->AddLine(Text, Direction == DirSent ? clRed : clBlue, clWhite, true);
+    AddLineRows(*BigText2, Text.view(), clBlue);
 }
 
-void TIRCForm::AddDialogMsg(const ShortString& Nick, const ShortString& Text)
+void TIRCForm::AddDebugList(const LineString& Text, int16_t Direction)
+{
+    AddLineRows(*DebugBox->BigText1, Text.view(), Direction == DirSent ? clRed : clBlue);
+}
+
+void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
 {
     // The characters that fit beside the nick column; the width is read on
     // every call, so a resized pane changes only the texts that follow.

@@ -25,9 +25,9 @@ int16_t TokenCount()
     return lastCount;
 }
 
-int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& Tokens)
+int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens)
 {
-    for (ShortString& token : Tokens)
+    for (LineString& token : Tokens)
         token.clear();
     CurrentLine = Line;
 
@@ -40,7 +40,7 @@ int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& T
         const int start = at;
         while (at < length && text[at] != ' ' && text[at] != ':')
             ++at;
-        ShortString& token = Tokens[size_t(count)];
+        LineString& token = Tokens[size_t(count)];
         token += std::string_view(text + start, size_t(at - start));
         if (at == length)
             break; // the last token stays in the table, uncounted
@@ -63,7 +63,7 @@ int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& T
     return count;
 }
 
-bool IsNumeric(const ShortString& Text)
+bool IsNumeric(const LineString& Text)
 {
     if (Text.isEmpty())
         return false;
@@ -73,19 +73,19 @@ bool IsNumeric(const ShortString& Text)
     return true;
 }
 
-ShortString NickOf(const ShortString& Text)
+LineString NickOf(const LineString& Text)
 {
     const int bang = Text.Pos("!");
     return bang == 0 ? Text : Text.Copy(1, bang - 1);
 }
 
-ShortString UserHostOf(const ShortString& Text)
+LineString UserHostOf(const LineString& Text)
 {
     const int bang = Text.Pos("!");
-    return bang == 0 ? Text : Text.Copy(bang + 1, ShortString::MaxLength);
+    return bang == 0 ? Text : Text.Copy(bang + 1, LineString::MaxLength);
 }
 
-void TIRCForm::AnalystServerInput(const ShortString& Line, std::array<ShortString, 101>& Tokens, int16_t& Count)
+void TIRCForm::AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count)
 {
     AddDebugList(Line, DirReceived);
 

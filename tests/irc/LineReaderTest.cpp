@@ -24,16 +24,16 @@ const ReadCase readCases[] = {
     {"line across three reads", "", {{"XY", {}, "XY"}, {"Z\r\nW", {"XYZ"}, "\nW"}, {"\r", {"W"}, ""}}},
     {"two carriage returns", "", {{"\r\r", {"", ""}, ""}}},
     {"line feed alone never ends a line", "", {{"X\nY\r", {"XY"}, ""}}},
-    {"remainder grows to its first 255 bytes", std::string(100, 'r'),
-     {{std::string(255, 'c'), {}, std::string(100, 'r') + std::string(155, 'c')}}},
+    {"remainder grows to its first 512 bytes", std::string(400, 'r'),
+     {{std::string(255, 'c'), {}, std::string(400, 'r') + std::string(112, 'c')}}},
     {"three lines and a start", "",
      {{":a X y\r\n:b X y\r\n:c X y\r\n:d X", {":a X y", ":b X y", ":c X y"}, "\n:d X"}}},
     {"remainder ends in the line feed it kept", "", {{"a\r", {"a"}, ""}, {"\nb\r\n", {"b"}, "\n"}, {"c\r", {"c"}, ""}}},
     {"remainder starts the next line", "abc", {{"def\r", {"abcdef"}, ""}}},
     {"empty chunk changes nothing", "ab", {{"", {}, "ab"}}},
-    {"long line keeps its first 255 bytes", "",
+    {"line of 255 bytes in two reads", "",
      {{std::string(200, 'a'), {}, std::string(200, 'a')},
-      {std::string(100, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, ""}}},
+      {std::string(55, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, ""}}},
     {"empty lines", "", {{"\r\n\r\n\r\n", {"", "", ""}, "\n"}}},
     {"control bytes and bad UTF-8 pass as they are", "",
      {{"\x01\x07\x1b[0m\x7f\xff\xfe\xc3\r\n", {"\x01\x07\x1b[0m\x7f\xff\xfe\xc3"}, "\n"}}},
@@ -44,7 +44,7 @@ class ReadTest : public PipelineTest, public testing::WithParamInterface<ReadCas
 TEST_P(ReadTest, LinesAndRemainder)
 {
     const ReadCase& c = GetParam();
-    ReceiveRemainder = ShortString(c.remainder);
+    ReceiveRemainder = LineString(c.remainder);
     size_t logged = 0;
     for (size_t i = 0; i < c.steps.size(); ++i) {
         const Step& step = c.steps[i];
@@ -69,17 +69,20 @@ TEST_F(PipelineTest, NulBytesReachTheInterpreter)
     EXPECT_EQ(std::string(TokenTable[1].view()), std::string("\0b", 2));
 }
 
-TEST_F(PipelineTest, DataWithoutLineEndKeepsItsFirst255Bytes)
+TEST_F(PipelineTest, DataWithoutLineEndKeepsItsFirst512Bytes)
 {
     // 64 KiB without a carriage return, then the line end.
     const std::string chunk(255, 'z');
     for (int read = 0; read < 65536 / 255 + 1; ++read)
         form().ReceiveChunk(ShortString(chunk));
-    EXPECT_EQ(std::string(ReceiveRemainder.view()), chunk);
+    const std::string kept(512, 'z');
+    EXPECT_EQ(std::string(ReceiveRemainder.view()), kept);
     EXPECT_TRUE(received().empty());
 
     form().ReceiveChunk("\r\n");
-    EXPECT_EQ(received(), std::vector<std::string>{chunk});
+    EXPECT_EQ(std::string(CurrentLine.view()), kept);
+    // The traffic log shows it on rows of 255 bytes.
+    EXPECT_EQ(received(), (std::vector<std::string>{std::string(255, 'z'), std::string(255, 'z'), "zz"}));
     EXPECT_EQ(std::string(ReceiveRemainder.view()), "\n");
 }
 
@@ -88,7 +91,8 @@ TEST_F(PipelineTest, AThousandBlanksAreOneCutLine)
     for (int i = 0; i < 4; ++i)
         form().ReceiveChunk(ShortString(std::string(250, ' ')));
     form().ReceiveChunk("\r\n:s 999 me a b\r\n");
-    EXPECT_EQ(received(), (std::vector<std::string>{std::string(255, ' '), ":s 999 me a b"}));
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{std::string(255, ' '), std::string(255, ' '), "  ", ":s 999 me a b"}));
     // The line after it is interpreted normally.
     EXPECT_EQ(TextsOf(systemPane(), clBlue).back(), "? *** -  a b");
 }

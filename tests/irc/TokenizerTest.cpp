@@ -55,8 +55,8 @@ class SplitServerLineTest : public testing::TestWithParam<SplitCase> {};
 TEST_P(SplitServerLineTest, FillsTableCountAndLengths)
 {
     const SplitCase& c = GetParam();
-    std::array<ShortString, 101> tokens;
-    for (ShortString& token : tokens)
+    std::array<LineString, 101> tokens;
+    for (LineString& token : tokens)
         token = "stale";
     constexpr int16_t untouched = -7;
     TokenLengths.fill(untouched);
