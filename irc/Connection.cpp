@@ -9,10 +9,9 @@
 #include "dialogs/Ircconn.h"
 #include "net/Sockets.h"
 #include "platform/ModalBox.h"
+#include "platform/ScreenCursor.h"
 #include "platform/Timer.h"
 #include "widgets/BigText.h"
-
-#include <QGuiApplication>
 
 namespace {
 
@@ -39,7 +38,7 @@ void TIRCForm::Connect1Click(QObject*)
     Connect1->setEnabled(false);
     Disconnect1->setEnabled(true);
 
-    Outline1->clear();
+    Outline1->Clear();
     BigText1->Clear();
     BigText2->Clear();
     ListBox1->clear();
@@ -110,8 +109,7 @@ void TIRCForm::Disconnect1Click(QObject*)
     Disconnect1->setEnabled(false);
     Connect1->setEnabled(true);
     // The channel list request shows an hourglass until its end.
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    ShowDefaultCursor();
 }
 
 void TIRCForm::Exit1Click(QObject*)
