@@ -102,11 +102,14 @@ LineString UserHostOf(const LineString& Text)
 
 void TIRCForm::AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count)
 {
-    AddDebugList(Line, DirReceived);
-    if (AnswerKeepAlive(Line))
+    // A line the reader cut at its limit may end in a piece of a UTF-8
+    // character; it goes, so that every pane shows whole characters.
+    const LineString line = Line.length() == MaxLineLength ? LineString(WithoutCutCharacter(Line.view())) : Line;
+    AddDebugList(line, DirReceived);
+    if (AnswerKeepAlive(line))
         return;
 
-    Count = SplitServerLine(Line, Tokens);
+    Count = SplitServerLine(line, Tokens);
     if (Count < 2)
         return;
 
