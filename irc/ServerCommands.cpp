@@ -1,6 +1,7 @@
 // The word commands of a server line: conversation to the dialog pane,
 // channel events to the system pane and the user list, a server ERROR ends
 // the connection, anything else is shown raw.
+#include "Ctcp.h"
 #include "UserList.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -27,7 +28,7 @@ void privateMessage(TIRCForm& form)
     const LineString& text = token(3);
     if (isAction(text))
         form.AddDialogMsg(NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
-    else
+    else if (!AnswerClientRequest(form, NickOf(token(0)), text.view()))
         form.AddDialogMsg(NickOf(token(0)), text);
 }
 
@@ -48,8 +49,16 @@ void join(TIRCForm& form)
 
 void nickChange(TIRCForm& form)
 {
-    RemoveUser(form.ListBox1, NickOf(token(0)));
-    AddUser(form.ListBox1, NickOf(token(2)));
+    const ShortString oldNick = NickOf(token(0));
+    const ShortString newNick = NickOf(token(2));
+    RemoveUser(form.ListBox1, oldNick);
+    AddUser(form.ListBox1, newNick);
+    // The own nick follows the server, also when the network renames it,
+    // so the server's later lines about it are still recognised.
+    if (SameNick(oldNick, CurrentNick)) {
+        CurrentNick = newNick;
+        form.PNickName->setText(CurrentNick.toQString());
+    }
     form.AddSystemMsg(token(0) + " change nick name as " + token(2));
 }
 
