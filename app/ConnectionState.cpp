@@ -19,6 +19,8 @@ std::array<int16_t, 256> DesignTops{};
 std::array<int16_t, 256> DesignWidths{};
 std::array<int16_t, 256> DesignHeights{};
 
+std::chrono::steady_clock::time_point NextCtcpAnswer;
+
 void ResetConnectionState()
 {
     CurrentNick.clear();
@@ -39,4 +41,5 @@ void ResetConnectionState()
     DesignTops.fill(0);
     DesignWidths.fill(0);
     DesignHeights.fill(0);
+    NextCtcpAnswer = {};
 }

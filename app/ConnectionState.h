@@ -3,6 +3,7 @@
 #include "platform/ShortString.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 class TSocket;
@@ -28,6 +29,10 @@ extern std::array<int16_t, 256> DesignLefts;
 extern std::array<int16_t, 256> DesignTops;
 extern std::array<int16_t, 256> DesignWidths;
 extern std::array<int16_t, 256> DesignHeights;
+
+// The earliest moment the next client-to-client request may be answered:
+// a flood of requests must not make the program flood the server.
+extern std::chrono::steady_clock::time_point NextCtcpAnswer;
 
 // Puts every global above back to its program-start value.
 void ResetConnectionState();

@@ -1,6 +1,7 @@
 // The word commands of a server line: conversation to the dialog pane,
 // channel events to the system pane and the user list, a server ERROR ends
 // the connection, anything else is shown raw.
+#include "Ctcp.h"
 #include "UserList.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -27,7 +28,7 @@ void privateMessage(TIRCForm& form)
     const LineString& text = token(3);
     if (isAction(text))
         form.AddDialogMsg(NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
-    else
+    else if (!AnswerClientRequest(form, NickOf(token(0)), text.view()))
         form.AddDialogMsg(NickOf(token(0)), text);
 }
 

@@ -28,7 +28,7 @@ TEST_P(DialogLineTest, ShowsOneLineInTheSendersColour)
 
     EXPECT_EQ(DialogPane(), std::vector<PaneLine>{GetParam().shown});
     EXPECT_TRUE(SystemPane().empty());
-    // Client-to-client requests are shown, never answered.
+    // Conversation is only shown; nothing goes back to the server.
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -43,7 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
         // character is dropped whatever it is.
         DialogCase{"ActionAnyFirstByte", ":bob!b@h PRIVMSG #c :xACTION jumps!", {"[bob      ] ACTION [jumps]", clBlue}},
         DialogCase{"ActionWithoutText", ":bob!b@h PRIVMSG #c :\x01" "ACTION\x01", {"[bob      ] ACTION []", clBlue}},
-        DialogCase{"OtherRequestShownAsText", ":bob!b@h PRIVMSG me :\x01VERSION\x01", {"[bob      ] \x01VERSION\x01", clBlue}},
         DialogCase{"MessageWithoutText", ":bob!b@h PRIVMSG #c", {"[bob      ] ", clBlue}},
         DialogCase{"Notice", ":bob!b@h NOTICE me :hi", {"[bob      ] NOTICE [hi]", clBlue}},
         DialogCase{"ServerNotice", ":irc.x NOTICE me :going down", {"[irc.x    ] NOTICE [going down]", clBlue}}),
