@@ -49,8 +49,16 @@ void join(TIRCForm& form)
 
 void nickChange(TIRCForm& form)
 {
-    RemoveUser(form.ListBox1, NickOf(token(0)));
-    AddUser(form.ListBox1, NickOf(token(2)));
+    const ShortString oldNick = NickOf(token(0));
+    const ShortString newNick = NickOf(token(2));
+    RemoveUser(form.ListBox1, oldNick);
+    AddUser(form.ListBox1, newNick);
+    // The own nick follows the server, also when the network renames it,
+    // so the server's later lines about it are still recognised.
+    if (SameNick(oldNick, CurrentNick)) {
+        CurrentNick = newNick;
+        form.PNickName->setText(CurrentNick.toQString());
+    }
     form.AddSystemMsg(token(0) + " change nick name as " + token(2));
 }
 

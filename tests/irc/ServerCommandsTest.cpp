@@ -100,8 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Leaving does not change the buttons, also for the own nick.
         EventCase{"OwnPart", ":me!u@h PART #c :later", {"me"}, {}, {"[me] from u@h leave #c"}},
         EventCase{"Nick", ":bob!b@h NICK :rob", {"ann", "bob"}, {"ann", "rob"}, {"bob!b@h change nick name as rob"}},
-        // The own nick changing leaves CurrentNick as it was.
-        EventCase{"OwnNick", ":me!u@h NICK :me2", {"me"}, {"me2"}, {"me!u@h change nick name as me2"}},
         EventCase{"Kick", ":op!o@h KICK #c bob :flood", {"bob", "op"}, {"op"}, {"[bob] is being kicked by op from #c for flood"}},
         EventCase{"KickWithVictimPrefix", ":op!o@h KICK #c bob!b@h :x", {"bob"}, {}, {"[bob] is being kicked by op from #c for x"}},
         EventCase{"KickWithMissingTokens", ":op!o@h KICK #c", {"op"}, {"op"}, {"[] is being kicked by op from #c for "}},
@@ -145,6 +143,34 @@ TEST_F(CommandsTest, OwnJoinFlipsTheButtons)
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
     EXPECT_EQ(UsersOf(IRCForm->ListBox1), std::vector<std::string>{"me"});
     EXPECT_EQ(SystemPane(), std::vector<std::string>{"[me] from u@h join #c"});
+}
+
+// The own nick follows the server, in any letter case of the old nick,
+// also when the network renames the user.
+TEST_F(CommandsTest, OwnNickChangeBecomesTheNickInUse)
+{
+    IRCForm->ListBox1->addItem("me");
+    Receive(":me!u@h NICK :me2");
+    Receive(":ME2!u@h NICK :Services-Guest1");
+
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), std::vector<std::string>{"Services-Guest1"});
+    EXPECT_EQ(CurrentNick, "Services-Guest1");
+    EXPECT_EQ(IRCForm->PNickName->text().toStdString(), "Services-Guest1");
+    EXPECT_EQ(SystemPane(), (std::vector<std::string>{"me!u@h change nick name as me2",
+                                                      "ME2!u@h change nick name as Services-Guest1"}));
+
+    // The server's later lines about the renamed user are recognised as the own.
+    IRCForm->JoinButton->setEnabled(true);
+    Receive(":Services-Guest1!u@h JOIN :#c");
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+}
+
+TEST_F(CommandsTest, AnotherUsersNickChangeLeavesTheOwnNick)
+{
+    Receive(":mel!u@h NICK :me");
+    EXPECT_EQ(CurrentNick, "me");
+    Receive(":bob!b@h NICK :rob");
+    EXPECT_EQ(CurrentNick, "me");
 }
 
 TEST_F(CommandsTest, JoinComparesTheOwnNickExactly)
