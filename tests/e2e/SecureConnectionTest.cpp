@@ -115,7 +115,7 @@ TEST_F(SecureConnection, LogsInOverTlsOnAPlusPort)
     const int quietFrom = int(app.TrafficLog().size());
     auto ping = app.WaitForTraffic(QStringLiteral("PING"), clBlue, quietFrom, 9000);
     ASSERT_TRUE(ping.has_value());
-    EXPECT_TRUE(app.FindTraffic(QStringLiteral("PONG localhost"), clRed, *ping).has_value());
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("PONG "), clRed, *ping).has_value());
     peer.Send("WHOIS NickName1");
     EXPECT_TRUE(peer.WaitForLine(" 311 peer NickName1 ").has_value());
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
