@@ -120,11 +120,7 @@ TEST_F(SecureSocket, WriteNotificationComesAgainWhenTheOutputIsOut)
     ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
 
     TSocket* socket = component.Socket();
-    const ShortString line(std::string(255, 'w'));
-    int sends = 0;
-    do
-        socket->SendText(line);
-    while (socket->LastSent() != 0 && ++sends < 100000);
+    const int sends = FillSendBuffer(socket);
     ASSERT_EQ(socket->LastSent(), 0) << "the output never filled";
     EXPECT_TRUE(socket->Connected());
     Drain();
