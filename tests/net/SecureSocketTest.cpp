@@ -268,13 +268,18 @@ TEST_F(SecureSocket, StalledHandshakeTimesOut)
     clock.start();
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    ASSERT_FALSE(TakeWaiting(peer).empty());
+    std::string fromClient = TakeWaiting(peer);
+    ASSERT_FALSE(fromClient.empty());
+    component->Socket()->SendText("NICK early\r\n");
 
     ASSERT_TRUE(WaitFor([&] { return log.Has("timeout"); }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 8", "timeout"}));
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(component->Connected());
+    fromClient += TakeWaiting(peer, 100);
+    EXPECT_TRUE(tlstest::OnlyTlsRecords(fromClient));
+    EXPECT_EQ(fromClient.find("NICK"), std::string::npos);
 }
 
 } // namespace
