@@ -120,9 +120,10 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : ha
 
     const std::string name(peerName.view());
     X509_VERIFY_PARAM* verify = SSL_get0_param(ssl);
-    // As browsers do: only the certificate's alternative names count, and
-    // a wildcard stands for one whole label.
-    X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
+    // A wildcard stands for one whole label, as browsers have it. The
+    // subject's common name counts only in a certificate without DNS names
+    // (older certificates of servers with an authority of their own).
+    X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     // An address is checked against the certificate's addresses, and is
     // never sent as the server name.
     if (X509_VERIFY_PARAM_set1_ip_asc(verify, name.c_str()) != 1) {
