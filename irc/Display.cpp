@@ -42,7 +42,8 @@ public:
 
 private:
     std::string_view text;
-    std::array<uint16_t, MaxLineLength> starts{};
+    // Only the first count entries are ever read, so the rest stays unset.
+    std::array<uint16_t, MaxLineLength> starts;
     int count = 0;
 };
 
