@@ -1,5 +1,6 @@
-// Lines as long as the protocol allows, from a real server: a message of
-// 480 characters arrives whole in the dialog pane and the traffic log.
+// Lines as long as the protocol allows, from a real server: the names
+// reply of a channel of 81 users and a message of 480 characters arrive
+// whole in the user list, the dialog pane and the traffic log.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
@@ -11,12 +12,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QTest>
+#include <memory>
 #include <vector>
 
 using namespace e2e;
 
 namespace {
+
+QStringList usersOf(const QListWidget* list)
+{
+    QStringList users;
+    for (int row = 0; row < list->count(); ++row)
+        users << list->item(row)->text();
+    users.sort();
+    return users;
+}
 
 class LongLines : public testing::Test {
 protected:
@@ -27,6 +39,12 @@ protected:
         settings.WriteString("Personal", "NickName", "ann");
         SetupDlg->tNickName->setText("ann");
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    }
+
+    void join(const QString& channel)
+    {
+        IRCForm->Topic->setEditText(channel);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
     }
 
     // The traffic log's rows from the one that starts the line, joined
@@ -46,6 +64,31 @@ protected:
     TestIrcServer server;
     AppSession app;
 };
+
+TEST_F(LongLines, NamesOfEightyOneUsersFillTheUserListWhole)
+{
+    // Eighty members of nine characters each make the server's names
+    // reply one line of about 500 bytes and a second one.
+    std::vector<std::unique_ptr<PeerClient>> members;
+    QStringList expected{"ann"};
+    for (int i = 0; i < 80; ++i) {
+        const QByteArray nick = "member" + QByteArray::number(100 + i);
+        members.push_back(std::make_unique<PeerClient>(nick));
+        ASSERT_TRUE(members.back()->Connect(server.Port())) << nick.toStdString();
+        ASSERT_TRUE(members.back()->Join("#big")) << nick.toStdString();
+        expected << QString::fromLatin1(nick);
+    }
+    expected.sort();
+
+    join("#big");
+
+    ASSERT_TRUE(app.WaitForTraffic(" 366 ann #big ", clBlue).has_value());
+    const std::optional<int> names = app.FindTraffic(" 353 ann ", clBlue);
+    ASSERT_TRUE(names.has_value());
+    // The first names line goes on beyond a row of the log.
+    EXPECT_EQ(app.TrafficLog()[size_t(*names)].text.size(), 255);
+    EXPECT_EQ(usersOf(IRCForm->ListBox1), expected);
+}
 
 TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)
 {
