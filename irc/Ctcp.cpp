@@ -38,22 +38,22 @@ std::optional<Request> requestIn(std::string_view text)
 
 // What follows the word in the answer (its leading blank included), or
 // nothing for a request the program does not answer.
-std::optional<ShortString> answerTo(const Request& request)
+std::optional<LineString> answerTo(const Request& request)
 {
     if (request.word == "VERSION")
-        return ShortString(" Chatova 1.0");
+        return LineString(" Chatova 1.0");
     if (request.word == "PING")
-        return ShortString(request.rest);
+        return LineString(request.rest);
     if (request.word == "TIME")
-        return " " + ShortString::fromQString(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
+        return " " + LineString::fromQString(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
     if (request.word == "CLIENTINFO")
-        return ShortString(" ACTION CLIENTINFO PING TIME VERSION");
+        return LineString(" ACTION CLIENTINFO PING TIME VERSION");
     return std::nullopt;
 }
 
 // The answer, its argument cut on a whole character where the line would
 // overflow, so that the closing byte 1 always goes out.
-ShortString noticeLine(const ShortString& nick, std::string_view word, const ShortString& content)
+ShortString noticeLine(const LineString& nick, std::string_view word, const LineString& content)
 {
     const ShortString head = "NOTICE " + nick + " :" + Delimiter + word;
     const size_t used = size_t(head.length()) + Delimiter.size();
@@ -63,13 +63,13 @@ ShortString noticeLine(const ShortString& nick, std::string_view word, const Sho
 
 } // namespace
 
-bool AnswerClientRequest(TIRCForm& form, const ShortString& nick, std::string_view text)
+bool AnswerClientRequest(TIRCForm& form, const LineString& nick, std::string_view text)
 {
     const std::optional<Request> request = requestIn(text);
     if (!request)
         return false;
     form.AddSystemMsg("[" + nick + "] asks " + request->word);
-    const std::optional<ShortString> content = answerTo(*request);
+    const std::optional<LineString> content = answerTo(*request);
     const auto now = std::chrono::steady_clock::now();
     if (!content || now < NextCtcpAnswer)
         return true;

@@ -12,4 +12,4 @@ class TIRCForm;
 // Otherwise the request is shown as a system line and, when it is one the
 // program knows and no answer went out within the last second, answered
 // with a NOTICE to nick.
-bool AnswerClientRequest(TIRCForm& form, const ShortString& nick, std::string_view text);
+bool AnswerClientRequest(TIRCForm& form, const LineString& nick, std::string_view text);

@@ -75,6 +75,17 @@ TEST_F(CommandsTest, TimeIsAnsweredWithTheLocalTimeInTheLongFormat)
     EXPECT_EQ(SystemPane(), std::vector<std::string>{"[bob] asks TIME"});
 }
 
+TEST_F(CommandsTest, LongPingArgumentIsCutOnAWholeCharacterBeforeTheClosingByte)
+{
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += "\xc3\xa9";
+    Receive(LineString(":bob!b@h PRIVMSG me :\x01PING x" + accents + "\x01"));
+
+    // The wire line has room for the argument's first 116 accents.
+    EXPECT_EQ(Sent(), std::vector<std::string>{"NOTICE bob :\x01PING x" + accents.substr(0, 232) + "\x01\r\n"});
+}
+
 TEST_F(CommandsTest, AtMostOneAnswerASecond)
 {
     Receive(":bob!b@h PRIVMSG me :\x01VERSION\x01");
