@@ -10,7 +10,6 @@
 #include "app/Irc.h"
 #include "app/Setup.h"
 #include "dialogs/Chanmode.h"
-#include "dialogs/Debug.h"
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
@@ -54,13 +53,12 @@ protected:
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port())) << trafficText().toStdString();
     }
 
-    // Joins the channel: its name in the channel box, which the commands
-    // act on, and the JOIN typed into the debug box.
+    // Joins the channel as the user does: its name typed into the channel
+    // box, which the commands act on, and the Join button pressed.
     bool join(const QString& channel)
     {
         IRCForm->Topic->setEditText(channel);
-        DebugBox->Edit1->setText("JOIN " + channel);
-        QTest::keyClick(DebugBox->Edit1, Qt::Key_Return);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
         return WaitUntil([] { return !IRCForm->JoinButton->isEnabled() && IRCForm->ListBox1->count() > 0; });
     }
 
