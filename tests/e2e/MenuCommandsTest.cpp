@@ -3,6 +3,7 @@
 // client sees them, the nick change, the mode dialogs, and another
 // client's CTCP request answered.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -13,7 +14,6 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
-#include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +24,6 @@
 using namespace e2e;
 
 namespace {
-
-QStringList textsOf(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
-bool paneHasLineStarting(const TBigText* pane, const QString& start)
-{
-    for (const QString& text : textsOf(pane))
-        if (text.startsWith(start))
-            return true;
-    return false;
-}
 
 class MenuCommands : public testing::Test {
 protected:
