@@ -8,7 +8,6 @@
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
@@ -51,12 +50,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        // The personal settings as the preference dialog holds them.
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        settings.WriteString("Personal", "NickName2", "ann2");
-        SetupDlg->tNickName->setText("ann");
-        SetupDlg->tNickName2->setText("ann2");
+        app.SetNickNames("ann", "ann2");
     }
 
     bool logIn()

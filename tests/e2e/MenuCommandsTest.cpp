@@ -9,7 +9,6 @@
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Chanmode.h"
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
@@ -30,10 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        // The personal settings, which the first activation reads.
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        settings.WriteString("Personal", "NickName2", "ann2");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port())) << trafficText().toStdString();
     }
 
