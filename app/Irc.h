@@ -123,6 +123,11 @@ public slots:
     // One server line: logged, PING answered, split into Tokens (Count
     // closed tokens) and handed to the word command or numeric handlers.
     void AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count);
+    // The server's keep-alive probe: a line beginning with "PING" is
+    // answered at once with PONG and everything after "PING " (the
+    // server's name when there is nothing). Returns whether Line was one;
+    // it is then not to be tokenized.
+    bool AnswerKeepAlive(const LineString& Line);
 
     // --- server commands (irc/ServerCommands.cpp) ---
     // The word-command rules for the tokenized line; a rule that leaves the
@@ -183,5 +188,10 @@ int16_t TokenCount();
 // before it was cut, never inside a UTF-8 character. An empty text is one
 // empty row.
 void AddLineRows(class TBigText& view, std::string_view text, TColor foreground);
+// Text without the formatting codes other clients put in it (bold 2,
+// colour 3 with its digits, reset 15, monospace 17, reverse 22, italic 29,
+// strike-out 30, underline 31): the panes and the server box show it so;
+// the traffic log keeps what was received.
+LineString WithoutFormatting(std::string_view text);
 constexpr int16_t DirReceived = 1;
 constexpr int16_t DirSent = 2;

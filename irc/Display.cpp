@@ -104,6 +104,34 @@ ShortString continuationOf(const ShortString& nick, const Characters& nickChars)
 
 } // namespace
 
+LineString WithoutFormatting(std::string_view text)
+{
+    constexpr char Colour = '\x03';
+    constexpr std::string_view Codes = "\x02\x03\x0f\x11\x16\x1d\x1e\x1f";
+    auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    // Past up to two digits from at.
+    auto pastDigits = [&](size_t at) { return isDigit(at) ? (isDigit(at + 1) ? at + 2 : at + 1) : at; };
+
+    LineString shown;
+    size_t at = 0;
+    for (size_t code; (code = text.find_first_of(Codes, at)) != std::string_view::npos;) {
+        shown += text.substr(at, code - at);
+        at = code + 1;
+        if (text[code] != Colour)
+            continue;
+        // A colour code takes up to two digits of foreground and, when a
+        // digit follows its comma, up to two of background; digits beyond
+        // those belong to the text.
+        const size_t foreground = pastDigits(at);
+        if (foreground > at && foreground < text.size() && text[foreground] == ',' && isDigit(foreground + 1))
+            at = pastDigits(foreground + 1);
+        else
+            at = foreground;
+    }
+    shown += text.substr(at);
+    return shown;
+}
+
 void AddLineRows(TBigText& view, std::string_view text, TColor foreground)
 {
     do {
@@ -117,7 +145,7 @@ void AddLineRows(TBigText& view, std::string_view text, TColor foreground)
 
 void TIRCForm::AddSystemMsg(const LineString& Text)
 {
-    AddLineRows(*BigText2, Text.view(), clBlue);
+    AddLineRows(*BigText2, WithoutFormatting(Text.view()).view(), clBlue);
 }
 
 void TIRCForm::AddDebugList(const LineString& Text, int16_t Direction)
@@ -132,7 +160,8 @@ void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
     const int avail = int32_t(BigText1->width()) * 62 / 517 - ColumnWidth;
 
     ShortString nick = Nick;
-    std::string_view rest = Text.view();
+    const LineString shown = WithoutFormatting(Text.view());
+    std::string_view rest = shown.view();
     for (;;) {
         const Characters nickChars(nick.view());
         int limit = avail;

@@ -58,7 +58,7 @@ void showServerBox()
 
 void serverBoxLine(const LineString& text)
 {
-    AddLineRows(*ServerBox->BigText1, text.view(), clBlue);
+    AddLineRows(*ServerBox->BigText1, WithoutFormatting(text.view()).view(), clBlue);
 }
 
 // The replies that end the login (2, or 422 without a message of the day)

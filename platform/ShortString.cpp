@@ -31,7 +31,7 @@ bool decodesAsUtf8(std::string_view bytes, QString& text)
 }
 
 // The length of bytes without a UTF-8 sequence that the end cuts short.
-size_t withoutCutCharacter(std::string_view bytes)
+size_t completeLength(std::string_view bytes)
 {
     size_t lead = bytes.size();
     for (int back = 0; back < 3 && lead > 0 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80; ++back)
@@ -45,13 +45,24 @@ size_t withoutCutCharacter(std::string_view bytes)
 
 } // namespace
 
+std::string_view WithoutCutCharacter(std::string_view bytes)
+{
+    const std::string_view whole = bytes.substr(0, completeLength(bytes));
+    if (whole.size() == bytes.size() || !QByteArrayView(whole.data(), qsizetype(whole.size())).isValidUtf8())
+        return bytes;
+    return whole;
+}
+
 QString DecodeReceived(std::string_view bytes, size_t limit)
 {
     QString text;
     if (decodesAsUtf8(bytes, text))
         return text;
-    if (bytes.size() == limit && decodesAsUtf8(bytes.substr(0, withoutCutCharacter(bytes)), text))
-        return text;
+    if (bytes.size() == limit) {
+        const std::string_view whole = WithoutCutCharacter(bytes);
+        if (whole.size() < bytes.size())
+            return QString::fromUtf8(whole.data(), qsizetype(whole.size()));
+    }
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 

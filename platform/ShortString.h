@@ -12,6 +12,10 @@
 // bytes that are not UTF-8 are cut where they stand.
 std::string_view Utf8Cut(std::string_view utf8, size_t maxBytes);
 QByteArray Utf8Cut(const QByteArray& utf8, int maxBytes);
+// Bytes held at a limit may end in a UTF-8 character whose end the cut
+// dropped: the bytes without that piece when the rest is valid UTF-8,
+// else all of them.
+std::string_view WithoutCutCharacter(std::string_view bytes);
 // Decodes received bytes: UTF-8 when valid, Latin-1 otherwise. A text of
 // limit bytes may have lost the end of its last character to that limit's
 // cut; it still reads as UTF-8 without it.

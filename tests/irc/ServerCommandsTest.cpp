@@ -226,4 +226,29 @@ TEST_F(CommandsTest, ServerErrorTextIsTakenBeforeTheBoxOpens)
     EXPECT_TRUE(ConnectDlg->isVisible());
 }
 
+// --- long lines: every token passes whole ---
+
+TEST_F(CommandsTest, LongMessageTopicAndKickReasonPassWhole)
+{
+    IRCForm->BigText1->resize(517, 225);
+    std::string message;
+    while (message.size() < 480)
+        message += "word" + std::to_string(message.size()) + " ";
+    Receive(LineString(":bob!b@h PRIVMSG #c :" + message));
+    std::string shown;
+    for (const PaneLine& row : DialogPane())
+        shown += row.text.substr(12);
+    EXPECT_EQ(shown, message);
+    EXPECT_GT(DialogPane().size(), 9u);
+
+    const std::string topic(400, 't');
+    Receive(LineString(":bob!b@h TOPIC #c :" + topic));
+    EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), topic);
+    Receive(LineString(":op!o@h KICK #c bob :" + std::string(300, 'r')));
+    std::string system;
+    for (const std::string& row : SystemPane())
+        system += row;
+    EXPECT_EQ(system, "[bob] change topic to " + topic + "[bob] is being kicked by op from #c for " + std::string(300, 'r'));
+}
+
 } // namespace
