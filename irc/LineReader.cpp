@@ -46,7 +46,7 @@ void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
 void TIRCForm::ReceiveChunk(const ShortString& Chunk)
 {
     TServerInput& input = *serverInput;
-    auto arrived = [&](const ShortString& line) {
+    auto arrived = [&](const LineString& line) {
         input.lastLine.start();
         // Behind a line that is being interpreted (an open box), the
         // server's probe cannot wait for its turn.
@@ -58,7 +58,7 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
     // The remainder is the start of a line whose end had not arrived; it
     // never holds a carriage return, and its line feed (if any) is dropped
     // like every other.
-    ShortString line;
+    LineString line;
     auto scan = [&](std::string_view bytes, auto&& atLineEnd) {
         size_t start = 0;
         for (size_t at = 0; at < bytes.size(); ++at) {
@@ -76,7 +76,7 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
         line += bytes.substr(start);
     };
 
-    const ShortString remainder = ReceiveRemainder;
+    const LineString remainder = ReceiveRemainder;
     scan(remainder.view(), [](size_t) {});
     size_t cut = 0;
     bool lineEnded = false;
@@ -89,7 +89,7 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
     // Set before any of the lines is interpreted, so that a disconnect in
     // their handling, which empties it, has the last word.
     if (lineEnded)
-        ReceiveRemainder = ShortString(chunk.substr(cut));
+        ReceiveRemainder = LineString(chunk.substr(cut));
     else
         ReceiveRemainder = remainder + Chunk;
 
@@ -124,7 +124,7 @@ void TIRCForm::InterpretWaitingLines()
             ReportConnectionLost();
             continue;
         }
-        const ShortString line(next.line);
+        const LineString line(next.line);
         if (next.answered) {
             AddDebugList(line, DirReceived);
             continue;
@@ -146,7 +146,7 @@ void TIRCForm::AnswerWaitingProbes()
 {
     for (TServerInput::Waiting& next : serverInput->waiting)
         if (!next.lost && !next.answered)
-            next.answered = AnswerKeepAlive(ShortString(next.line));
+            next.answered = AnswerKeepAlive(LineString(next.line));
 }
 
 void TIRCForm::DropWaitingLines()

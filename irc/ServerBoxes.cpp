@@ -38,8 +38,8 @@ void TIRCForm::ServerBoxDone(bool shown)
 bool TIRCForm::ServerLineMessage(const QString& Text, TMsgDlgType Type)
 {
     if (FoldServerBox()) {
-        AddSystemMsg(ShortString(Type == TMsgDlgType::mtError ? "*** ERROR : " : "*** ") +
-                     ShortString::fromQString(Text));
+        AddSystemMsg(LineString(Type == TMsgDlgType::mtError ? "*** ERROR : " : "*** ") +
+                     LineString::fromQString(Text));
         ServerBoxDone(false);
         return false;
     }
@@ -55,7 +55,7 @@ QString TIRCForm::ServerLineInputBox(const QString& Caption, const QString& Prom
 {
     // Folded, the box counts as cancelled: the preset stands.
     if (FoldServerBox()) {
-        AddSystemMsg("*** " + ShortString::fromQString(Caption));
+        AddSystemMsg("*** " + LineString::fromQString(Caption));
         ServerBoxDone(false);
         return Preset;
     }
