@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -20,15 +19,6 @@
 using namespace e2e;
 
 namespace {
-
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    users.sort();
-    return users;
-}
 
 class LongLines : public testing::Test {
 protected:
@@ -87,7 +77,7 @@ TEST_F(LongLines, NamesOfEightyOneUsersFillTheUserListWhole)
     ASSERT_TRUE(names.has_value());
     // The first names line goes on beyond a row of the log.
     EXPECT_EQ(app.TrafficLog()[size_t(*names)].text.size(), 255);
-    EXPECT_EQ(usersOf(IRCForm->ListBox1), expected);
+    EXPECT_EQ(ShownUsers(), expected);
 }
 
 TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)
