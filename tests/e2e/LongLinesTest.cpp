@@ -6,7 +6,6 @@
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "tests/support/QtPrinters.h"
 #include "widgets/BigText.h"
 
@@ -25,9 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        SetupDlg->tNickName->setText("ann");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
     }
 
