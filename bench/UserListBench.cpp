@@ -1,11 +1,13 @@
-// Cost of a crowded channel's user list on the shown main window: the
-// nicks of a names burst going into the list, and joins and quits against
-// a list of thousands.
+// Cost of a crowded channel's user list on the shown main window: a names
+// burst from the socket's reads to the painted list, its nicks going into
+// the list alone, and joins and quits against a list of thousands.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "dialogs/Debug.h"
 #include "irc/UserList.h"
 #include "widgets/BigText.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <algorithm>
@@ -39,6 +41,54 @@ void ShowEmptyWindow()
     IRCForm->BigText2->Clear();
     QCoreApplication::processEvents();
 }
+
+// The names of a channel of range(0) users as a server sends them: reply
+// 353 lines of at most 500 bytes, then 366, cut into the reads of the socket.
+std::vector<ShortString> NamesReads(int users)
+{
+    const std::string start = ":irc.example.net 353 me = #chat :";
+    std::string bytes, line = start;
+    for (const ShortString& nick : Crowd(users)) {
+        if (line.size() + size_t(nick.length()) + 1 > 500 - 2) {
+            bytes += line + "\r\n";
+            line = start;
+        }
+        if (line.size() > start.size())
+            line += ' ';
+        line += nick.view();
+    }
+    bytes += line + "\r\n:irc.example.net 366 me #chat :End of NAMES list\r\n";
+    std::vector<ShortString> reads;
+    for (size_t at = 0; at < bytes.size(); at += ShortString::MaxLength)
+        reads.emplace_back(std::string_view(bytes).substr(at, ShortString::MaxLength));
+    return reads;
+}
+
+// The whole road of the burst: each read is one event of the loop, and the
+// pending layout and paints run after it, as before the next read.
+void NamesBurstIntoUserList(benchmark::State& state)
+{
+    const std::vector<ShortString> reads = NamesReads(int(state.range(0)));
+    ShowEmptyWindow();
+    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
+    ListingChannels = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IRCForm->ListBox1->clear();
+        DebugBox->BigText1->Clear();
+        ReceiveRemainder.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (const ShortString& read : reads) {
+            IRCForm->ReceiveChunk(read);
+            QCoreApplication::processEvents();
+        }
+    }
+    if (IRCForm->ListBox1->count() != state.range(0))
+        state.SkipWithError("nicks are missing from the list");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(NamesBurstIntoUserList)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // Every nick of the burst is looked up before it is added; the list is
 // then laid out and painted once, as after the burst's last read.

@@ -80,6 +80,32 @@ protected:
     AppSession app;
 };
 
+// The other client opened the channel, so the server lists it as its
+// operator; its rename, kick and quit are followed by the list.
+TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
+{
+    ASSERT_TRUE(bob.Join("#chat"));
+
+    ASSERT_TRUE(joinWithButton("#chat"));
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#chat").has_value());
+    EXPECT_TRUE(app.WaitForTraffic(" 353 ann = #chat :ann @bob", clBlue).has_value());
+    EXPECT_TRUE(listHolds({"ann", "bob"})) << usersOf(IRCForm->ListBox1).join(' ').toStdString();
+    EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
+    EXPECT_EQ(IRCForm->UserName->text(), "#chat");
+
+    bob.Send("NICK rob");
+    EXPECT_TRUE(listHolds({"ann", "rob"}));
+    bob.Send("MODE #chat +o ann");
+    ASSERT_TRUE(app.WaitForTraffic("MODE #chat +o ann", clBlue).has_value());
+    typeAndEnter("/quote KICK #chat rob :bye rob");
+    EXPECT_TRUE(listHolds({"ann"}));
+    bob.Send("JOIN #chat");
+    EXPECT_TRUE(listHolds({"ann", "rob"}));
+    bob.Send("QUIT :gone");
+    EXPECT_TRUE(listHolds({"ann"}));
+}
+
 TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 {
     ASSERT_TRUE(joinWithButton("#chat"));

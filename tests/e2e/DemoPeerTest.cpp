@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,14 @@ TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
     QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Welcome to #chat, NickName1!")); }))
         << dialogPane().join('\n').toStdString();
+    // The names reply lists the demo peer and the test's own client beside
+    // the program's nick.
+    EXPECT_TRUE(WaitUntil([] {
+        QStringList users;
+        for (int row = 0; row < IRCForm->ListBox1->count(); ++row)
+            users << IRCForm->ListBox1->item(row)->text();
+        return users == QStringList{"Chatty", "NickName1", "ann"};
+    }));
     IRCForm->Edit2->setText(QStringLiteral("hello Chatty"));
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Hello NickName1! Nice to meet you")); }))
