@@ -1,6 +1,7 @@
 // Cost of a crowded channel's user list on the shown main window: a names
-// burst from the socket's reads to the painted list, its nicks going into
-// the list alone, and joins and quits against a list of thousands.
+// burst from the socket's reads to the painted list, and joins and quits
+// against lists of up to thousands.
+#include "ServerReads.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
@@ -58,14 +59,10 @@ std::vector<ShortString> NamesReads(int users)
         line += nick.view();
     }
     bytes += line + "\r\n:irc.example.net 366 me #chat :End of NAMES list\r\n";
-    std::vector<ShortString> reads;
-    for (size_t at = 0; at < bytes.size(); at += ShortString::MaxLength)
-        reads.emplace_back(std::string_view(bytes).substr(at, ShortString::MaxLength));
-    return reads;
+    return SocketReads(bytes);
 }
 
-// The whole road of the burst: each read is one event of the loop, and the
-// pending layout and paints run after it, as before the next read.
+// The whole road of the burst, up to the list laid out and painted.
 void NamesBurstIntoUserList(benchmark::State& state)
 {
     const std::vector<ShortString> reads = NamesReads(int(state.range(0)));
@@ -79,37 +76,13 @@ void NamesBurstIntoUserList(benchmark::State& state)
         ReceiveRemainder.clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        for (const ShortString& read : reads) {
-            IRCForm->ReceiveChunk(read);
-            QCoreApplication::processEvents();
-        }
+        ReceiveReads(reads);
     }
     if (IRCForm->ListBox1->count() != state.range(0))
         state.SkipWithError("nicks are missing from the list");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(NamesBurstIntoUserList)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-// Every nick of the burst is looked up before it is added; the list is
-// then laid out and painted once, as after the burst's last read.
-void NicksIntoUserList(benchmark::State& state)
-{
-    const std::vector<ShortString> nicks = Crowd(int(state.range(0)));
-    ShowEmptyWindow();
-    for (auto _ : state) {
-        state.PauseTiming();
-        IRCForm->ListBox1->clear();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        for (const ShortString& nick : nicks)
-            AddUser(IRCForm->ListBox1, nick);
-        QCoreApplication::processEvents();
-    }
-    if (IRCForm->ListBox1->count() != state.range(0))
-        state.SkipWithError("nicks are missing from the list");
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(NicksIntoUserList)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // One JOIN and one QUIT line of a nick not yet listed, against range(0)
 // users; the visitors' nicks fall all over the sorted list. One iteration
@@ -142,6 +115,6 @@ void JoinQuitPairs(benchmark::State& state)
         state.SkipWithError("a visitor was not taken off the list again");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(JoinQuitPairs)->Arg(5000);
+BENCHMARK(JoinQuitPairs)->Arg(10)->Arg(500)->Arg(5000);
 
 } // namespace
