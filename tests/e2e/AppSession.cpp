@@ -8,9 +8,26 @@
 #include "dialogs/Ircconn.h"
 #include "widgets/BigText.h"
 
+#include <QListWidget>
 #include <QTest>
 
 namespace e2e {
+
+QStringList PaneTexts(const TBigText* pane)
+{
+    QStringList texts;
+    for (int32_t i = 0; i < pane->Count(); ++i)
+        texts << pane->LineText(i).toQString();
+    return texts;
+}
+
+QStringList ListTexts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
 
 AppSession::AppSession() : previousConfigHome(qgetenv("XDG_CONFIG_HOME"))
 {

@@ -5,11 +5,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 #include <vector>
 
+class QListWidget;
+class TBigText;
+
 namespace e2e {
+
+// The lines of a text view, and the entries of a list box, as shown.
+QStringList PaneTexts(const TBigText* pane);
+QStringList ListTexts(const QListWidget* list);
 
 // One line of the debug box's traffic log.
 struct TrafficLine {

@@ -27,22 +27,6 @@ using namespace e2e;
 
 namespace {
 
-QStringList textsOf(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    return users;
-}
-
 class Chat : public testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +56,7 @@ protected:
     }
     static bool listHolds(const QStringList& users)
     {
-        return WaitUntil([&] { return usersOf(IRCForm->ListBox1) == users; });
+        return WaitUntil([&] { return ListTexts(IRCForm->ListBox1) == users; });
     }
 
     TestIrcServer server;
@@ -90,7 +74,7 @@ TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
 
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#chat").has_value());
     EXPECT_TRUE(app.WaitForTraffic(" 353 ann = #chat :ann @bob", clBlue).has_value());
-    EXPECT_TRUE(listHolds({"ann", "bob"})) << usersOf(IRCForm->ListBox1).join(' ').toStdString();
+    EXPECT_TRUE(listHolds({"ann", "bob"})) << ListTexts(IRCForm->ListBox1).join(' ').toStdString();
     EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
     EXPECT_EQ(IRCForm->UserName->text(), "#chat");
 
@@ -125,8 +109,8 @@ TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 
     bob.Say("#chat", "hi ann");
     const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << textsOf(pane).join('\n').toStdString();
-    EXPECT_EQ(textsOf(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << PaneTexts(pane).join('\n').toStdString();
+    EXPECT_EQ(PaneTexts(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
                                           "[bob      ] hi ann"}));
 }
 
@@ -197,7 +181,7 @@ TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
 
     typeAndEnter("/msg bob psst");
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG bob :psst").has_value());
-    EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
+    EXPECT_EQ(PaneTexts(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
 }
 
 TEST_F(Chat, TheOwnNickFollowsTheServer)

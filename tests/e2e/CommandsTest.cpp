@@ -29,31 +29,14 @@ using namespace e2e;
 
 namespace {
 
-QStringList textsOf(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    users.sort();
-    return users;
-}
-
 bool paneHas(const TBigText* pane, const QString& text)
 {
-    return textsOf(pane).contains(text);
+    return PaneTexts(pane).contains(text);
 }
 
 bool paneHasLineStarting(const TBigText* pane, const QString& start)
 {
-    for (const QString& text : textsOf(pane))
+    for (const QString& text : PaneTexts(pane))
         if (text.startsWith(start))
             return true;
     return false;
@@ -100,12 +83,12 @@ TEST_F(Commands, LoginRepliesShowTheInformationBoxAndTheConnectedLook)
     EXPECT_FALSE(IRCForm->Connect1->isEnabled());
     EXPECT_TRUE(IRCForm->Disconnect1->isEnabled());
     EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann!"))
-        << textsOf(ServerBox->BigText1).join('\n').toStdString();
+        << PaneTexts(ServerBox->BigText1).join('\n').toStdString();
     EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Your host is irc.chatova.test"));
     // The message of the day follows the box into view.
     EXPECT_TRUE(WaitUntil([] {
         return paneHasLineStarting(ServerBox->BigText1, QStringLiteral(" - \"") + TestIrcServer::Motd);
-    })) << textsOf(ServerBox->BigText1).join('\n').toStdString();
+    })) << PaneTexts(ServerBox->BigText1).join('\n').toStdString();
     EXPECT_TRUE(app.boxes.boxes.empty());
 }
 
@@ -151,8 +134,8 @@ TEST_F(Commands, AnotherClientsMessageNoticeAndActionShowInBlue)
     bob.Say("ann", "\x01" "ACTION waves\x01");
 
     const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << textsOf(pane).join('\n').toStdString();
-    EXPECT_EQ(textsOf(pane),
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << PaneTexts(pane).join('\n').toStdString();
+    EXPECT_EQ(PaneTexts(pane),
               (QStringList{"[bob      ] hello ann", "[bob      ] NOTICE [a notice]", "[bob      ] ACTION [waves]"}));
     for (int32_t i = 0; i < pane->Count(); ++i)
         EXPECT_EQ(pane->LineAttributes(i).Foreground, clBlue) << i;
@@ -163,17 +146,17 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(logIn());
     const TBigText* system = IRCForm->BigText2;
     typeInDebugBox("JOIN #chat");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann"}; }));
     EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
-    EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << textsOf(system).join('\n').toStdString();
+    EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << PaneTexts(system).join('\n').toStdString();
 
     PeerClient bob("bob"), carl("carl");
     ASSERT_TRUE(bob.Connect(server.Port()));
     ASSERT_TRUE(carl.Connect(server.Port()));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(carl.Join("#chat"));
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob", "carl"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "bob", "carl"}; }));
     EXPECT_TRUE(paneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
 
     // The mode change the server confirms shows nothing.
@@ -184,23 +167,23 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     EXPECT_EQ(system->Count(), beforeMode);
 
     bob.Send("KICK #chat carl :bye carl");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "bob"}; }));
     EXPECT_TRUE(paneHas(system, "[carl] is being kicked by bob from #chat for bye carl"));
 
     bob.Send("NICK rob");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
     EXPECT_TRUE(paneHas(system, "bob!~bob@127.0.0.1 change nick name as rob"));
 
     bob.Send("PART #chat");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann"}; }));
     EXPECT_TRUE(paneHas(system, "[rob] from ~bob@127.0.0.1 leave #chat"));
 
     bob.Send("JOIN #chat");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
     bob.Send("QUIT :gone home");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann"}; }));
     // The server puts a client's own quit reason in quotes.
-    EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << textsOf(system).join('\n').toStdString();
+    EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << PaneTexts(system).join('\n').toStdString();
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);
 }
 
@@ -214,7 +197,7 @@ TEST_F(Commands, RefusedNickChangeLeavesTheConnectionUp)
 
     // The refusal falls back to the second nick, which the server takes.
     ASSERT_TRUE(WaitUntil([] { return paneHasLineStarting(IRCForm->BigText2, "ann!"); }))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+        << PaneTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name ann is used, try ann2"});
     EXPECT_TRUE(paneHasLineStarting(IRCForm->BigText2, "ann!~ann@127.0.0.1 change nick name as ann2"));
     EXPECT_EQ(CurrentNick, "ann2");

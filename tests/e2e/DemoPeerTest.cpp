@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -80,10 +79,7 @@ namespace {
 // The texts of the main window's dialog pane.
 QStringList dialogPane()
 {
-    QStringList lines;
-    for (int32_t i = 0; i < IRCForm->BigText1->Count(); ++i)
-        lines << IRCForm->BigText1->LineText(i).toQString();
-    return lines;
+    return PaneTexts(IRCForm->BigText1);
 }
 
 bool paneHolds(const QString& text)
@@ -109,12 +105,7 @@ TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
         << dialogPane().join('\n').toStdString();
     // The names reply lists the demo peer and the test's own client beside
     // the program's nick.
-    EXPECT_TRUE(WaitUntil([] {
-        QStringList users;
-        for (int row = 0; row < IRCForm->ListBox1->count(); ++row)
-            users << IRCForm->ListBox1->item(row)->text();
-        return users == QStringList{"Chatty", "NickName1", "ann"};
-    }));
+    EXPECT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"Chatty", "NickName1", "ann"}; }));
     IRCForm->Edit2->setText(QStringLiteral("hello Chatty"));
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Hello NickName1! Nice to meet you")); }))
