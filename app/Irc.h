@@ -91,6 +91,8 @@ private:
 public slots:
 
     // --- display routing (irc/Display.cpp) ---
+    // The two panes show texts without formatting codes, and no text is
+    // cut: what a row does not hold goes on the next.
     // Events and server notices: the system message pane, in blue.
     void AddSystemMsg(const LineString& Text);
     // Conversation: the dialog message pane, under Nick's 12-character
@@ -98,8 +100,9 @@ public slots:
     // width. Nick may also be a continuation marker: " 1" an own line,
     // " 2" another sender's line, " 3" an own action.
     void AddDialogMsg(const ShortString& Nick, const LineString& Text);
-    // The traffic log of the debug box, the text exactly as given:
-    // DirReceived in blue, DirSent in red.
+    // The traffic log of the debug box, the text exactly as given (on
+    // further rows where it is longer than one): DirReceived in blue,
+    // DirSent in red.
     void AddDebugList(const LineString& Text, int16_t Direction);
 
     // --- outgoing command sender (irc/Sender.cpp) ---

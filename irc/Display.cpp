@@ -42,7 +42,8 @@ public:
 
 private:
     std::string_view text;
-    std::array<uint16_t, MaxLineLength> starts{};
+    // Only the first count entries are ever read, so the rest stays unset.
+    std::array<uint16_t, MaxLineLength> starts;
     int count = 0;
 };
 
@@ -134,10 +135,10 @@ LineString WithoutFormatting(std::string_view text)
 
 void AddLineRows(TBigText& view, std::string_view text, TColor foreground)
 {
+    // The cut steps back over at most three bytes, so every row takes a
+    // part of the text.
     do {
-        std::string_view row = Utf8Cut(text, size_t(ShortString::MaxLength));
-        if (row.empty())
-            row = text.substr(0, size_t(ShortString::MaxLength));
+        const std::string_view row = Utf8Cut(text, size_t(ShortString::MaxLength));
         view.AddLine(ShortString(row), foreground, clWhite, true);
         text.remove_prefix(row.size());
     } while (!text.empty());

@@ -236,22 +236,16 @@ void TSockWindow::advanceHandshake(TSocketHandle handle, Watch& watch)
 
 void TSockWindow::checkSecureInput(TSocketHandle handle, Watch& watch)
 {
-    switch (watch.tls->Waiting()) {
-    case TTlsSession::TInput::Data:
+    const TTlsSession::TInput input = watch.tls->Waiting();
+    if (input == TTlsSession::TInput::Data) {
         if (!watch.readQueued)
             post(handle, watch, FD_READ, 0);
-        break;
-    case TTlsSession::TInput::Nothing:
+    } else if (input == TTlsSession::TInput::Nothing) {
         watch.readable->setEnabled(true);
-        break;
-    case TTlsSession::TInput::Closed:
+    } else {
+        // The server's close, or a connection that TLS can no longer carry.
         watch.peerClosed = true;
-        post(handle, watch, FD_CLOSE, 0);
-        break;
-    case TTlsSession::TInput::Broken:
-        watch.peerClosed = true;
-        post(handle, watch, FD_CLOSE, uint16_t(WinSockError(ECONNABORTED)));
-        break;
+        post(handle, watch, FD_CLOSE, input == TTlsSession::TInput::Closed ? 0 : uint16_t(WinSockError(ECONNABORTED)));
     }
     // Reading may have produced an answer that the socket had no room for.
     if (watch.tls->Backlog())

@@ -114,8 +114,9 @@ int16_t TSocket::Send(const void* buffer, int16_t count)
 {
     if (handle == INVALID_SOCKET || !connected)
         return 0;
-    if (tls)
-        return sendSecure(buffer, count);
+    // A secure socket sends nothing in the clear, whatever state it is in.
+    if (secure)
+        return tls ? sendSecure(buffer, count) : 0;
     // A peer that has gone must not kill the program with SIGPIPE.
     ssize_t sent = ::send(handle, buffer, count > 0 ? size_t(count) : 0, MSG_NOSIGNAL);
     if (sent > 0)

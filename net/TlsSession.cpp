@@ -66,6 +66,14 @@ ShortString CertificateName(X509* certificate)
     return name.isEmpty() ? ShortString("no name") : name;
 }
 
+// Why the socket failed: the server's close, or the system's error text.
+ShortString SystemReason(int number)
+{
+    if (number == 0 || number == EPIPE)
+        return "the server closed the connection";
+    return std::strerror(number);
+}
+
 // Why the chain is not trusted, in a few words.
 ShortString TrustReason(long verify)
 {
@@ -112,9 +120,10 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : ha
 
     const std::string name(peerName.view());
     X509_VERIFY_PARAM* verify = SSL_get0_param(ssl);
-    // As browsers do: only the certificate's alternative names count, and
-    // a wildcard stands for one whole label.
-    X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
+    // A wildcard stands for one whole label, as browsers have it. The
+    // subject's common name counts only in a certificate without DNS names
+    // (older certificates of servers with an authority of their own).
+    X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     // An address is checked against the certificate's addresses, and is
     // never sent as the server name.
     if (X509_VERIFY_PARAM_set1_ip_asc(verify, name.c_str()) != 1) {
@@ -138,22 +147,29 @@ TTlsSession::TStep TTlsSession::Handshake()
         return TStep::Failed;
     }
     ERR_clear_error();
+    errno = 0;
     const int result = SSL_do_handshake(ssl);
-    const int savedErrno = errno;
+    const int systemError = errno;
+    const int error = result == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl, result);
+    // What the handshake wrote goes out first, an alert about a failure too.
     collectOutput();
     const TFlush flushed = Flush();
-    if (result == 1 && flushed != TFlush::Failed) {
+    if (error != SSL_ERROR_NONE && error != SSL_ERROR_WANT_READ) {
+        failure = handshakeFailure(error, systemError);
+        return TStep::Failed;
+    }
+    if (flushed == TFlush::Failed) {
+        failure = "TLS: handshake failed: " + SystemReason(errno);
+        return TStep::Failed;
+    }
+    if (error == SSL_ERROR_NONE) {
         established = true;
         return TStep::Done;
     }
-    if (result != 1 && SSL_get_error(ssl, result) == SSL_ERROR_WANT_READ && flushed != TFlush::Failed)
-        return flushed == TFlush::Blocked ? TStep::WantWrite : TStep::WantRead;
-    errno = flushed == TFlush::Failed ? errno : savedErrno;
-    failure = handshakeFailure(result);
-    return TStep::Failed;
+    return flushed == TFlush::Blocked ? TStep::WantWrite : TStep::WantRead;
 }
 
-ShortString TTlsSession::handshakeFailure(int result)
+ShortString TTlsSession::handshakeFailure(int error, int systemError)
 {
     const long verify = SSL_get_verify_result(ssl);
     if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH) {
@@ -164,15 +180,12 @@ ShortString TTlsSession::handshakeFailure(int result)
     if (verify != X509_V_OK)
         return "TLS: certificate of " + Printable(peerName.view()) + " is not trusted (" + TrustReason(verify) + ")";
 
-    const int error = result == 1 ? SSL_ERROR_SYSCALL : SSL_get_error(ssl, result);
     const unsigned long code = ERR_peek_error();
-    const bool endOfFile = (error == SSL_ERROR_SYSCALL && errno == 0)
-        || (error == SSL_ERROR_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING);
     ShortString reason;
-    if (endOfFile)
-        reason = "the server closed the connection";
-    else if (error == SSL_ERROR_SYSCALL)
-        reason = std::strerror(errno);
+    if (error == SSL_ERROR_SYSCALL)
+        reason = SystemReason(systemError);
+    else if (error == SSL_ERROR_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
+        reason = SystemReason(0);
     else if (const char* text = ERR_reason_error_string(code))
         reason = text;
     else
@@ -192,11 +205,14 @@ TTlsSession::TInput TTlsSession::Waiting()
     if (!established)
         return TInput::Nothing;
     ERR_clear_error();
+    errno = 0;
     char first;
     const int result = SSL_peek(ssl, &first, 1);
+    const TInput input = result > 0 ? TInput::Data : inputAfter(result);
+    // Reading may have produced an answer (to a key update, say).
     collectOutput();
     Flush();
-    return result > 0 ? TInput::Data : inputAfter(result);
+    return input;
 }
 
 int TTlsSession::Read(void* buffer, int capacity)
@@ -206,12 +222,14 @@ int TTlsSession::Read(void* buffer, int capacity)
     if (capacity <= 0)
         return 0;
     ERR_clear_error();
+    errno = 0;
     const int result = SSL_read(ssl, buffer, capacity);
+    const bool failed = result <= 0 && inputAfter(result) == TInput::Broken;
     collectOutput();
     Flush();
-    if (result > 0)
-        return result;
-    return inputAfter(result) == TInput::Broken ? -1 : 0;
+    if (failed)
+        return -1;
+    return result > 0 ? result : 0;
 }
 
 TTlsSession::TInput TTlsSession::inputAfter(int result)

@@ -61,7 +61,7 @@ public:
 
 private:
     void collectOutput();
-    ShortString handshakeFailure(int result);
+    ShortString handshakeFailure(int error, int systemError);
     TInput inputAfter(int result);
 
     SSL_CTX* context = nullptr;

@@ -4,6 +4,7 @@
 #include "app/ConnectionState.h"
 #include "app/Forms.h"
 #include "app/Irc.h"
+#include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Ircconn.h"
 #include "widgets/BigText.h"
@@ -12,22 +13,6 @@
 #include <QTest>
 
 namespace e2e {
-
-QStringList PaneTexts(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
-QStringList ListTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
 
 AppSession::AppSession() : previousConfigHome(qgetenv("XDG_CONFIG_HOME"))
 {
@@ -62,6 +47,15 @@ bool AppSession::ConnectAndLogIn(quint16 port, int timeoutMs)
         && WaitForTraffic(QStringLiteral(" 001 "), clBlue, from, timeoutMs).has_value();
 }
 
+void AppSession::SetNickNames(const QString& first, const QString& second)
+{
+    TIniFile settings = SettingsFile();
+    settings.WriteString("Personal", "NickName", first);
+    settings.WriteString("Personal", "NickName2", second);
+    SetupDlg->tNickName->setText(first);
+    SetupDlg->tNickName2->setText(second);
+}
+
 std::vector<TrafficLine> AppSession::TrafficLog() const
 {
     std::vector<TrafficLine> lines;
@@ -85,6 +79,15 @@ std::optional<int> AppSession::WaitForTraffic(const QString& contains, TColor co
     std::optional<int> found;
     WaitUntil([&] { return (found = FindTraffic(contains, color, from)).has_value(); }, timeoutMs);
     return found;
+}
+
+QStringList ShownUsers()
+{
+    QStringList users;
+    for (int row = 0; row < IRCForm->ListBox1->count(); ++row)
+        users << IRCForm->ListBox1->item(row)->text();
+    users.sort();
+    return users;
 }
 
 } // namespace e2e

@@ -10,14 +10,7 @@
 #include <optional>
 #include <vector>
 
-class QListWidget;
-class TBigText;
-
 namespace e2e {
-
-// The lines of a text view, and the entries of a list box, as shown.
-QStringList PaneTexts(const TBigText* pane);
-QStringList ListTexts(const QListWidget* list);
 
 // One line of the debug box's traffic log.
 struct TrafficLine {
@@ -45,6 +38,10 @@ public:
     // welcomed the program (reply 001 in the traffic log).
     bool ConnectAndLogIn(quint16 port, int timeoutMs = 4000);
 
+    // The two nicks of the personal settings, which the first activation
+    // reads, and the preference dialog's fields that hold them.
+    void SetNickNames(const QString& first, const QString& second);
+
     std::vector<TrafficLine> TrafficLog() const;
     // The first traffic line at or after `from` that holds the text in the
     // given colour; its index.
@@ -58,5 +55,8 @@ private:
     QTemporaryDir config;
     QByteArray previousConfigHome;
 };
+
+// The nicks of the main window's user list, sorted.
+QStringList ShownUsers();
 
 } // namespace e2e

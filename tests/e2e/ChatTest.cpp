@@ -3,12 +3,12 @@
 // field, the other client's talk, the topic, a user looked up with a double
 // click, leaving, and the slash commands.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Whois.h"
 #include "widgets/BigText.h"
 
@@ -32,9 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        SetupDlg->tNickName->setText("ann");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(bob.Connect(server.Port()));
         app.Connect(server.Port());
         ASSERT_TRUE(WaitUntil([] { return IRCForm->ServerName->text() == "127.0.0.1"; }, 4000));
@@ -56,7 +54,7 @@ protected:
     }
     static bool listHolds(const QStringList& users)
     {
-        return WaitUntil([&] { return ListTexts(IRCForm->ListBox1) == users; });
+        return WaitUntil([&] { return ShownUsers() == users; });
     }
 
     TestIrcServer server;
@@ -74,7 +72,7 @@ TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
 
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#chat").has_value());
     EXPECT_TRUE(app.WaitForTraffic(" 353 ann = #chat :ann @bob", clBlue).has_value());
-    EXPECT_TRUE(listHolds({"ann", "bob"})) << ListTexts(IRCForm->ListBox1).join(' ').toStdString();
+    EXPECT_TRUE(listHolds({"ann", "bob"})) << ShownUsers().join(' ').toStdString();
     EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
     EXPECT_EQ(IRCForm->UserName->text(), "#chat");
 
@@ -109,8 +107,8 @@ TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 
     bob.Say("#chat", "hi ann");
     const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << PaneTexts(pane).join('\n').toStdString();
-    EXPECT_EQ(PaneTexts(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << textsOf(pane).join('\n').toStdString();
+    EXPECT_EQ(textsOf(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
                                           "[bob      ] hi ann"}));
 }
 
@@ -181,7 +179,7 @@ TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
 
     typeAndEnter("/msg bob psst");
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG bob :psst").has_value());
-    EXPECT_EQ(PaneTexts(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
+    EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
 }
 
 TEST_F(Chat, TheOwnNickFollowsTheServer)

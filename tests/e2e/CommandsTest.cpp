@@ -2,12 +2,12 @@
 // WHOIS answer, a taken nick, another client's talk and channel events, a
 // refused nick change, and a server that refuses the login with ERROR.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
@@ -29,19 +29,6 @@ using namespace e2e;
 
 namespace {
 
-bool paneHas(const TBigText* pane, const QString& text)
-{
-    return PaneTexts(pane).contains(text);
-}
-
-bool paneHasLineStarting(const TBigText* pane, const QString& start)
-{
-    for (const QString& text : PaneTexts(pane))
-        if (text.startsWith(start))
-            return true;
-    return false;
-}
-
 // A raw command line typed into the debug box and sent with Enter.
 void typeInDebugBox(const QString& line)
 {
@@ -54,12 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        // The personal settings as the preference dialog holds them.
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        settings.WriteString("Personal", "NickName2", "ann2");
-        SetupDlg->tNickName->setText("ann");
-        SetupDlg->tNickName2->setText("ann2");
+        app.SetNickNames("ann", "ann2");
     }
 
     bool logIn()
@@ -83,12 +65,12 @@ TEST_F(Commands, LoginRepliesShowTheInformationBoxAndTheConnectedLook)
     EXPECT_FALSE(IRCForm->Connect1->isEnabled());
     EXPECT_TRUE(IRCForm->Disconnect1->isEnabled());
     EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann!"))
-        << PaneTexts(ServerBox->BigText1).join('\n').toStdString();
+        << textsOf(ServerBox->BigText1).join('\n').toStdString();
     EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Your host is irc.chatova.test"));
     // The message of the day follows the box into view.
     EXPECT_TRUE(WaitUntil([] {
         return paneHasLineStarting(ServerBox->BigText1, QStringLiteral(" - \"") + TestIrcServer::Motd);
-    })) << PaneTexts(ServerBox->BigText1).join('\n').toStdString();
+    })) << textsOf(ServerBox->BigText1).join('\n').toStdString();
     EXPECT_TRUE(app.boxes.boxes.empty());
 }
 
@@ -134,8 +116,8 @@ TEST_F(Commands, AnotherClientsMessageNoticeAndActionShowInBlue)
     bob.Say("ann", "\x01" "ACTION waves\x01");
 
     const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << PaneTexts(pane).join('\n').toStdString();
-    EXPECT_EQ(PaneTexts(pane),
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << textsOf(pane).join('\n').toStdString();
+    EXPECT_EQ(textsOf(pane),
               (QStringList{"[bob      ] hello ann", "[bob      ] NOTICE [a notice]", "[bob      ] ACTION [waves]"}));
     for (int32_t i = 0; i < pane->Count(); ++i)
         EXPECT_EQ(pane->LineAttributes(i).Foreground, clBlue) << i;
@@ -146,17 +128,17 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(logIn());
     const TBigText* system = IRCForm->BigText2;
     typeInDebugBox("JOIN #chat");
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
-    EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << PaneTexts(system).join('\n').toStdString();
+    EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << textsOf(system).join('\n').toStdString();
 
     PeerClient bob("bob"), carl("carl");
     ASSERT_TRUE(bob.Connect(server.Port()));
     ASSERT_TRUE(carl.Connect(server.Port()));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(carl.Join("#chat"));
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "bob", "carl"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob", "carl"}; }));
     EXPECT_TRUE(paneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
 
     // The mode change the server confirms shows nothing.
@@ -167,23 +149,23 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     EXPECT_EQ(system->Count(), beforeMode);
 
     bob.Send("KICK #chat carl :bye carl");
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "bob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob"}; }));
     EXPECT_TRUE(paneHas(system, "[carl] is being kicked by bob from #chat for bye carl"));
 
     bob.Send("NICK rob");
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "rob"}; }));
     EXPECT_TRUE(paneHas(system, "bob!~bob@127.0.0.1 change nick name as rob"));
 
     bob.Send("PART #chat");
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     EXPECT_TRUE(paneHas(system, "[rob] from ~bob@127.0.0.1 leave #chat"));
 
     bob.Send("JOIN #chat");
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "rob"}; }));
     bob.Send("QUIT :gone home");
-    ASSERT_TRUE(WaitUntil([] { return ListTexts(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     // The server puts a client's own quit reason in quotes.
-    EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << PaneTexts(system).join('\n').toStdString();
+    EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << textsOf(system).join('\n').toStdString();
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);
 }
 
@@ -197,7 +179,7 @@ TEST_F(Commands, RefusedNickChangeLeavesTheConnectionUp)
 
     // The refusal falls back to the second nick, which the server takes.
     ASSERT_TRUE(WaitUntil([] { return paneHasLineStarting(IRCForm->BigText2, "ann!"); }))
-        << PaneTexts(IRCForm->BigText2).join('\n').toStdString();
+        << textsOf(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name ann is used, try ann2"});
     EXPECT_TRUE(paneHasLineStarting(IRCForm->BigText2, "ann!~ann@127.0.0.1 change nick name as ann2"));
     EXPECT_EQ(CurrentNick, "ann2");

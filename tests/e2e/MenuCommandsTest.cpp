@@ -3,18 +3,16 @@
 // client sees them, the nick change, the mode dialogs, and another
 // client's CTCP request answered.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Chanmode.h"
-#include "dialogs/Debug.h"
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
-#include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
 
@@ -26,41 +24,21 @@ using namespace e2e;
 
 namespace {
 
-QStringList textsOf(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
-bool paneHasLineStarting(const TBigText* pane, const QString& start)
-{
-    for (const QString& text : textsOf(pane))
-        if (text.startsWith(start))
-            return true;
-    return false;
-}
-
 class MenuCommands : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        // The personal settings, which the first activation reads.
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        settings.WriteString("Personal", "NickName2", "ann2");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port())) << trafficText().toStdString();
     }
 
-    // Joins the channel: its name in the channel box, which the commands
-    // act on, and the JOIN typed into the debug box.
+    // Joins the channel as the user does: its name typed into the channel
+    // box, which the commands act on, and the Join button pressed.
     bool join(const QString& channel)
     {
         IRCForm->Topic->setEditText(channel);
-        DebugBox->Edit1->setText("JOIN " + channel);
-        QTest::keyClick(DebugBox->Edit1, Qt::Key_Return);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
         return WaitUntil([] { return !IRCForm->JoinButton->isEnabled() && IRCForm->ListBox1->count() > 0; });
     }
 

@@ -121,24 +121,33 @@ TEST_F(SecureConnection, LogsInOverTlsOnAPlusPort)
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
 }
 
-TEST_F(SecureConnection, TheServersAddressIsNotTheNameInItsCertificate)
+// A certificate that does not prove the server: for another name than the
+// one typed, or one that nobody trusted vouches for. The server ends the
+// connection inside the handshake, where no IRC line can have reached it.
+TEST_F(SecureConnection, ACertificateThatDoesNotProveTheServerIsRefused)
 {
-    TestIrcServer server;
-    StartTlsServer(server, authority.Issue("localhost"));
-    ExpectOnlyTheProbeEndedInHandshake(server);
-    ConnectTo(QStringLiteral("127.0.0.1"), SecurePortField(server));
-    ExpectRefused(QStringLiteral("TLS: certificate is for localhost, not 127.0.0.1"));
-    EXPECT_TRUE(WaitUntil([&] { return EndedInHandshake(server) == 2; })) << server.Log().toStdString();
-}
-
-TEST_F(SecureConnection, ASelfSignedCertificateIsNotTrusted)
-{
-    TestIrcServer server;
-    StartTlsServer(server, authority.SelfSigned("localhost"));
-    ExpectOnlyTheProbeEndedInHandshake(server);
-    ConnectTo(QStringLiteral("localhost"), SecurePortField(server));
-    ExpectRefused(QStringLiteral("TLS: certificate of localhost is not trusted (self-signed)"));
-    EXPECT_TRUE(WaitUntil([&] { return EndedInHandshake(server) == 2; })) << server.Log().toStdString();
+    struct Case {
+        const char* what;
+        tlstest::Credentials credentials;
+        QString host;
+        QString error;
+    };
+    const Case cases[] = {
+        {"the server's address, not its name", authority.Issue("localhost"), QStringLiteral("127.0.0.1"),
+         QStringLiteral("TLS: certificate is for localhost, not 127.0.0.1")},
+        {"a self-signed certificate", authority.SelfSigned("localhost"), QStringLiteral("localhost"),
+         QStringLiteral("TLS: certificate of localhost is not trusted (self-signed)")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        app.boxes.boxes.clear();
+        TestIrcServer server;
+        StartTlsServer(server, test.credentials);
+        ExpectOnlyTheProbeEndedInHandshake(server);
+        ConnectTo(test.host, SecurePortField(server));
+        ExpectRefused(test.error);
+        EXPECT_TRUE(WaitUntil([&] { return EndedInHandshake(server) == 2; })) << server.Log().toStdString();
+    }
 }
 
 // A plain server that greets first answers the handshake with text; the

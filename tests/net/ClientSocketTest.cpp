@@ -440,11 +440,7 @@ TEST_F(ClientSocket, WriteNotificationComesAgainWhenRoomIsBack)
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "before connect", "info 2", "info 3", "connect", "write"}));
 
     TSocket* socket = component.Socket();
-    const ShortString line(std::string(255, 'w'));
-    int sends = 0;
-    do
-        socket->SendText(line);
-    while (socket->LastSent() != 0 && ++sends < 100000);
+    FillSendBuffer(socket);
     ASSERT_EQ(socket->LastSent(), 0) << "the send buffer never filled";
     EXPECT_TRUE(socket->Connected());
 

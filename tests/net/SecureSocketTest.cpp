@@ -88,6 +88,58 @@ TEST_F(SecureSocket, ConnectsOnlyOnceTheServerIsVerified)
     EXPECT_EQ(log.Count("disconnect"), 0);
 }
 
+// A secure socket with a small send buffer, to fill it soon.
+class SmallBufferSecureSocket : public TSecureSocket {
+public:
+    using TSecureSocket::TSecureSocket;
+
+protected:
+    void BeforeConnect() override
+    {
+        int size = 4096;
+        ::setsockopt(Handle(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    }
+};
+
+// Encrypted output that the socket cannot take at once waits, whole, in
+// the component; once it is out, the write notification says there is
+// room again, once.
+TEST_F(SecureSocket, WriteNotificationComesAgainWhenTheOutputIsOut)
+{
+    int size = 4096;
+    ::setsockopt(listener.fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    TClientSocket component;
+    EventLog log(component);
+    component.SetHost("localhost");
+    component.SetPort(listener.port);
+    component.Open(&SocketClass<SmallBufferSecureSocket>);
+    const int peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    TlsPeer server(peer, authority.Issue("localhost"));
+    ASSERT_TRUE(WaitFor([&] { return log.Has("write"); }));
+    ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
+
+    TSocket* socket = component.Socket();
+    const int sends = FillSendBuffer(socket);
+    ASSERT_EQ(socket->LastSent(), 0) << "the output never filled";
+    EXPECT_TRUE(socket->Connected());
+    Drain();
+    EXPECT_EQ(log.Count("write"), 1) << "room came back before anything was read";
+
+    // Every line taken went out whole: the server decrypts all of them.
+    const size_t expected = size_t(sends) * 255;
+    size_t decrypted = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (std::string part; !(part = server.Receive(0)).empty();) {
+            EXPECT_EQ(part.find_first_not_of('w'), std::string::npos);
+            decrypted += part.size();
+        }
+        return decrypted == expected && log.Count("write") == 2;
+    }, 5000)) << decrypted << " of " << expected;
+    Drain();
+    EXPECT_EQ(log.Count("write"), 2);
+}
+
 // Servers commonly send their certificate with one to three intermediate
 // authorities; six are still taken.
 TEST_F(SecureSocket, AChainThroughIntermediateAuthoritiesIsTrusted)
@@ -216,13 +268,18 @@ TEST_F(SecureSocket, StalledHandshakeTimesOut)
     clock.start();
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    ASSERT_FALSE(TakeWaiting(peer).empty());
+    std::string fromClient = TakeWaiting(peer);
+    ASSERT_FALSE(fromClient.empty());
+    component->Socket()->SendText("NICK early\r\n");
 
     ASSERT_TRUE(WaitFor([&] { return log.Has("timeout"); }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 8", "timeout"}));
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(component->Connected());
+    fromClient += TakeWaiting(peer, 100);
+    EXPECT_TRUE(tlstest::OnlyTlsRecords(fromClient));
+    EXPECT_EQ(fromClient.find("NICK"), std::string::npos);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <QDeadlineTimer>
+
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -158,7 +161,7 @@ TrustOnly::~TrustOnly()
 
 TlsPeer::TlsPeer(int fd, const Credentials& credentials) : fd(fd)
 {
-    // No read of the test's may wait for ever.
+    // The handshake may not wait for ever.
     timeval limit{3, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     context = SSL_CTX_new(TLS_server_method());
@@ -181,14 +184,27 @@ TlsPeer::~TlsPeer()
 
 void TlsPeer::finishHandshake()
 {
-    if (handshake.joinable())
-        handshake.join();
+    if (!handshake.joinable())
+        return;
+    handshake.join();
+    // From now on the test's own thread talks: it must never wait for the
+    // rest of a record that the program under test has yet to send.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 bool TlsPeer::Send(const std::string& bytes)
 {
     finishHandshake();
-    return accepted && SSL_write(ssl, bytes.data(), int(bytes.size())) == int(bytes.size());
+    if (!accepted)
+        return false;
+    int result;
+    while ((result = SSL_write(ssl, bytes.data(), int(bytes.size()))) <= 0
+           && SSL_get_error(ssl, result) == SSL_ERROR_WANT_WRITE) {
+        pollfd room{fd, POLLOUT, 0};
+        if (::poll(&room, 1, 3000) != 1)
+            return false;
+    }
+    return result == int(bytes.size());
 }
 
 std::string TlsPeer::Receive(int timeoutMs)
@@ -196,12 +212,17 @@ std::string TlsPeer::Receive(int timeoutMs)
     finishHandshake();
     if (!accepted)
         return {};
-    pollfd waiting{fd, POLLIN, 0};
-    if (SSL_pending(ssl) == 0 && ::poll(&waiting, 1, timeoutMs) != 1)
-        return {};
+    QDeadlineTimer deadline(timeoutMs);
     char bytes[4096];
-    const int count = SSL_read(ssl, bytes, sizeof bytes);
-    return count > 0 ? std::string(bytes, size_t(count)) : std::string();
+    for (;;) {
+        const int count = SSL_read(ssl, bytes, sizeof bytes);
+        if (count > 0)
+            return std::string(bytes, size_t(count));
+        pollfd waiting{fd, POLLIN, 0};
+        if (SSL_get_error(ssl, count) != SSL_ERROR_WANT_READ
+            || ::poll(&waiting, 1, int(deadline.remainingTime())) != 1)
+            return {};
+    }
 }
 
 void TlsPeer::Close()

@@ -85,7 +85,7 @@ public:
     bool Accepted() const { return accepted; }
 
     bool Send(const std::string& bytes);
-    // What the client sent, waiting up to timeoutMs for the first bytes;
+    // What the client sent, waiting up to timeoutMs for a whole record;
     // empty when nothing came or the connection ended.
     std::string Receive(int timeoutMs);
     // close_notify, then the end of the socket's writing side.
