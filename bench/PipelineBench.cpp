@@ -1,6 +1,7 @@
 // Cost of the traffic pipeline: splitting one server line into tokens, and
 // the whole road of a burst of channel talk from received bytes to the
 // traffic log and the dialog pane of the shown main window.
+#include "ServerReads.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
@@ -48,10 +49,7 @@ std::vector<ShortString> Burst(int messages)
     std::string bytes;
     for (int i = 0; i < messages; ++i)
         bytes += Message(i) + "\r\n";
-    std::vector<ShortString> reads;
-    for (size_t at = 0; at < bytes.size(); at += ShortString::MaxLength)
-        reads.emplace_back(std::string_view(bytes).substr(at, ShortString::MaxLength));
-    return reads;
+    return SocketReads(bytes);
 }
 
 // Each read is one event of the loop; the panes' pending paints run after
@@ -69,10 +67,7 @@ void ReceivedBurstToPanes(benchmark::State& state)
         ReceiveRemainder.clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        for (const ShortString& read : reads) {
-            IRCForm->ReceiveChunk(read);
-            QCoreApplication::processEvents();
-        }
+        ReceiveReads(reads);
     }
     // The panes keep their newest lines; the last message must be in both.
     const std::string last = Message(messages - 1);
