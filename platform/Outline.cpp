@@ -327,7 +327,8 @@ int TOutline::ItemCount() const
 
 ShortString TOutline::ItemText(int Number) const
 {
-    return ShortString(viewOf(entries->TextOf(Number)));
+    const QByteArrayView text = entries->TextOf(Number);
+    return text.isEmpty() ? ShortString() : ShortString(viewOf(text));
 }
 
 int TOutline::ItemLevel(int Number) const
