@@ -53,7 +53,11 @@ void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
 {
     ServerSocket = Socket;
     LoginStep = 1;
-    CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
+    // A secure connection first says which TLS version protects it;
+    // "Server Connected" follows with the first login step.
+    const ShortString protocol = Socket->SecureProtocol();
+    CommonDlg->Label1->setText(protocol.isEmpty() ? QStringLiteral("Server Connected")
+                                                  : QStringLiteral("Secure connection (%1)").arg(protocol.toQString()));
     Timer1->SetInterval(LoginStepInterval);
 }
 
@@ -78,6 +82,7 @@ void TIRCForm::Timer1Timer(QObject*)
 void TIRCForm::SXConnectMsg()
 {
     SecondNickTried = 0;
+    CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
     SendMsgToServer("NICK :" + CurrentNick);
     LoginStep = 2;
 }

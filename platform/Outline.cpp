@@ -253,7 +253,8 @@ public:
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
         const Entry& entry = entries[index.internalId() == 0 ? size_t(index.row()) : index.internalId() - 1];
-        return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : entry.children[size_t(index.row())]));
+        return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : entry.children[size_t(index.row())]),
+                              ShortString::MaxLength);
     }
 
 private:

@@ -48,9 +48,9 @@ struct RequestCase {
 
 void PrintTo(const RequestCase& c, std::ostream* out) { *out << c.name; }
 
-class RequestTest : public ChannelBrowser, public testing::WithParamInterface<RequestCase> {};
+class ListRequestTest : public ChannelBrowser, public testing::WithParamInterface<RequestCase> {};
 
-TEST_P(RequestTest, EmptiesTheTreeAndAsksTheServer)
+TEST_P(ListRequestTest, EmptiesTheTreeAndAsksTheServer)
 {
     IRCForm->Outline1->AddFirstLevel("#old (4) :  t ");
     IRCForm->Outline1->AddChild(1, "bob");
@@ -68,7 +68,7 @@ TEST_P(RequestTest, EmptiesTheTreeAndAsksTheServer)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, RequestTest,
+    Requests, ListRequestTest,
     testing::Values(RequestCase{"AllWithNames", true, true, {"LIST\r\n", "NAMES\r\n"}, {}},
                     RequestCase{"AllWithoutNames", true, false, {"LIST\r\n"}, {}},
                     RequestCase{"SelectedWithoutNames", false, false, {"LIST #a*\r\n"}, {}},
@@ -124,9 +124,9 @@ struct DoubleClickCase {
 
 void PrintTo(const DoubleClickCase& c, std::ostream* out) { *out << c.name; }
 
-class DoubleClickTest : public ChannelBrowser, public testing::WithParamInterface<DoubleClickCase> {};
+class TreeDoubleClickTest : public ChannelBrowser, public testing::WithParamInterface<DoubleClickCase> {};
 
-TEST_P(DoubleClickTest, PicksAChannelOrLooksAUserUp)
+TEST_P(TreeDoubleClickTest, PicksAChannelOrLooksAUserUp)
 {
     TOutline* tree = IRCForm->Outline1;
     tree->AddFirstLevel("#a (5) :  t ");
@@ -146,7 +146,7 @@ TEST_P(DoubleClickTest, PicksAChannelOrLooksAUserUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DoubleClicks, DoubleClickTest,
+    DoubleClicks, TreeDoubleClickTest,
     testing::Values(DoubleClickCase{"ChannelEntry", 1, "#a", {}},
                     DoubleClickCase{"EntryWithoutBlank", 8, "#old", {}},
                     DoubleClickCase{"Operator", 2, "#old", {"WHOIS op\r\n"}},
