@@ -156,7 +156,8 @@ TQuietScrollBar* quietBar(QScrollBar* bar)
 // The frames of every text view: lines that arrive are shown at the next
 // frame, at most one frame per FrameInterval, and the views that wait are
 // shown in the same turn of the event loop, so that they share one paint of
-// their window. A frame after a quiet spell comes at once.
+// their window. A frame after a quiet spell comes at once. A view destroyed
+// while it waits drops out of the list by itself.
 class TFrameClock : public QObject {
 public:
     static TFrameClock& Instance()
@@ -224,8 +225,6 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
 
 TBigText::~TBigText()
 {
-    if (shown == Shown::NextFrame)
-        TFrameClock::Instance().Cancel(this);
     releaseAll();
 }
 
