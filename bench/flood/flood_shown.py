@@ -5,7 +5,7 @@ Every run starts one client on a virtual X display of its own (Xvfb, no window
 manager), lets floodsrv.py (beside this script) register it, join it to #bench
 and write N channel messages of about 80 bytes, and reads the server's figures:
 the time from the first byte of the burst to the client's PONG, the client's
-CPU time and its peak memory. The runs of one round are interleaved, so the
+CPU time (and the X server's) and its peak memory. The runs of one round are interleaved, so the
 clients share the machine's load alike; the medians of the rounds are printed.
 
 Runs per round:
@@ -320,8 +320,10 @@ def run_hexchat(n, timeout=600):
 
 # ------------------------------------------------------------------ main
 def describe(r, kind, res):
-    line = "round %s %-8s pong %7.3f s  cpu %6.3f s  peak %6.1f MB" % (
-        r, kind, res["pong_s"] or float("nan"), res["client_cpu_s"] or float("nan"), (res["hwm_kb_after"] or 0) / 1024)
+    x_cpu = next(iter(res["extra"].values()), {}).get("cpu_s")
+    line = "round %s %-8s pong %7.3f s  cpu %6.3f s  X server cpu %6.3f s  peak %6.1f MB" % (
+        r, kind, res["pong_s"] or float("nan"), res["client_cpu_s"] or float("nan"),
+        x_cpu if x_cpu is not None else float("nan"), (res["hwm_kb_after"] or 0) / 1024)
     if "fresh_paint_equal" in res:
         line += "  final picture %s" % ("= fresh paint" if res["fresh_paint_equal"] else "DIFFERS")
     if "key_ms" in res:
