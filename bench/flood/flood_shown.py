@@ -5,8 +5,9 @@ Every run starts one client on a virtual X display of its own (Xvfb, no window
 manager), lets floodsrv.py (beside this script) register it, join it to #bench
 and write N channel messages of about 80 bytes, and reads the server's figures:
 the time from the first byte of the burst to the client's PONG, the client's
-CPU time (and the X server's) and its peak memory. The runs of one round are interleaved, so the
-clients share the machine's load alike; the medians of the rounds are printed.
+CPU time (and the X server's) and its peak memory. The runs of one round are
+interleaved, so the clients share the machine's load alike; the medians of the
+rounds are printed.
 
 Runs per round:
   chat      the program with its Chat page in front (the dialog pane shown)
