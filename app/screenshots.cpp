@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,10 +33,16 @@ void settle(int milliseconds)
     loop.exec();
 }
 
+// A window is taken from the screen with the frame the window manager drew
+// around it; a menu, which has no frame, as it paints itself.
 bool save(QWidget* form, const QDir& folder, const QString& name)
 {
     const QString file = folder.filePath(name + QStringLiteral(".png"));
-    if (form->grab().save(file))
+    const QRect frame = form->frameGeometry();
+    const QPixmap picture = form->isWindow() && !qobject_cast<QMenu*>(form) && form->screen()
+                                ? form->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                : form->grab();
+    if (picture.save(file))
         return true;
     std::fprintf(stderr, "chatova_screenshots: cannot write %s\n", qPrintable(file));
     return false;
@@ -67,6 +74,8 @@ int main(int argc, char** argv)
         IRCForm->FormActivate();
     settle(300);
 
+    // The connect dialog opened by the activation would cover the main window.
+    ConnectDlg->hide();
     bool ok = true;
     IRCForm->TabbedNotebook1->setCurrentIndex(0);
     settle(100);
