@@ -4,10 +4,10 @@ ShortString CurrentNick;
 int16_t LoginStep = 0;
 bool LoggedIn = false;
 TSocket* ServerSocket = nullptr;
-ShortString ReceiveRemainder;
-std::array<ShortString, 101> TokenTable;
+LineString ReceiveRemainder;
+std::array<LineString, 101> TokenTable;
 std::array<int16_t, 101> TokenLengths{};
-ShortString CurrentLine;
+LineString CurrentLine;
 bool ListingChannels = false;
 int16_t SecondNickTried = 0;
 bool FormInitialised = false;
@@ -18,6 +18,8 @@ std::array<int16_t, 256> DesignLefts{};
 std::array<int16_t, 256> DesignTops{};
 std::array<int16_t, 256> DesignWidths{};
 std::array<int16_t, 256> DesignHeights{};
+
+std::chrono::steady_clock::time_point NextCtcpAnswer;
 
 void ResetConnectionState()
 {
@@ -39,4 +41,5 @@ void ResetConnectionState()
     DesignTops.fill(0);
     DesignWidths.fill(0);
     DesignHeights.fill(0);
+    NextCtcpAnswer = {};
 }

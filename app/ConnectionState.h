@@ -3,6 +3,7 @@
 #include "platform/ShortString.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 class TSocket;
@@ -13,10 +14,10 @@ extern ShortString CurrentNick;
 extern int16_t LoginStep;        // 1 = NICK due, 2 = USER due, 0 = nothing pending
 extern bool LoggedIn;            // USER has been sent on the current connection
 extern TSocket* ServerSocket;    // the current connection's socket; cleared by every Open
-extern ShortString ReceiveRemainder;
-extern std::array<ShortString, 101> TokenTable;
+extern LineString ReceiveRemainder;
+extern std::array<LineString, 101> TokenTable;
 extern std::array<int16_t, 101> TokenLengths;
-extern ShortString CurrentLine;
+extern LineString CurrentLine;
 extern bool ListingChannels;
 extern int16_t SecondNickTried;
 extern bool FormInitialised;
@@ -28,6 +29,10 @@ extern std::array<int16_t, 256> DesignLefts;
 extern std::array<int16_t, 256> DesignTops;
 extern std::array<int16_t, 256> DesignWidths;
 extern std::array<int16_t, 256> DesignHeights;
+
+// The earliest moment the next client-to-client request may be answered:
+// a flood of requests must not make the program flood the server.
+extern std::chrono::steady_clock::time_point NextCtcpAnswer;
 
 // Puts every global above back to its program-start value.
 void ResetConnectionState();

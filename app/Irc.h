@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/ShortString.h"
 #include "ui_Irc.h"
 
@@ -95,16 +96,19 @@ private:
 public slots:
 
     // --- display routing (irc/Display.cpp) ---
+    // The two panes show texts without formatting codes, and no text is
+    // cut: what a row does not hold goes on the next.
     // Events and server notices: the system message pane, in blue.
-    void AddSystemMsg(const ShortString& Text);
+    void AddSystemMsg(const LineString& Text);
     // Conversation: the dialog message pane, under Nick's 12-character
     // column, in the colour of its origin, wrapped to the pane's current
     // width. Nick may also be a continuation marker: " 1" an own line,
     // " 2" another sender's line, " 3" an own action.
-    void AddDialogMsg(const ShortString& Nick, const ShortString& Text);
-    // The traffic log of the debug box, the text exactly as given:
-    // DirReceived in blue, DirSent in red.
-    void AddDebugList(const ShortString& Text, int16_t Direction);
+    void AddDialogMsg(const ShortString& Nick, const LineString& Text);
+    // The traffic log of the debug box, the text exactly as given (on
+    // further rows where it is longer than one): DirReceived in blue,
+    // DirSent in red.
+    void AddDebugList(const LineString& Text, int16_t Direction);
 
     // --- outgoing command sender (irc/Sender.cpp) ---
     // Sends Text + CR LF; the traffic log gets a copy (an OPER password
@@ -126,7 +130,12 @@ public slots:
     // --- server message tokenizer (irc/Tokenizer.cpp) ---
     // One server line: logged, PING answered, split into Tokens (Count
     // closed tokens) and handed to the word command or numeric handlers.
-    void AnalystServerInput(const ShortString& Line, std::array<ShortString, 101>& Tokens, int16_t& Count);
+    void AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count);
+    // The server's keep-alive probe: a line beginning with "PING" is
+    // answered at once with PONG and everything after "PING " (the
+    // server's name when there is nothing). Returns whether Line was one;
+    // it is then not to be tokenized.
+    bool AnswerKeepAlive(const LineString& Line);
 
     // --- server commands (irc/ServerCommands.cpp) ---
     // The word-command rules for the tokenized line; a rule that leaves the
@@ -169,18 +178,28 @@ extern TIRCForm* IRCForm;
 // Empties Tokens and splits Line into it: CurrentLine := Line, the length of
 // each closed token into TokenLengths. Returns the count of closed tokens,
 // never above 100 (tokens past index 100 are dropped).
-int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& Tokens);
+int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens);
 // Not empty, and only the digits 0 to 9 and blanks.
-bool IsNumeric(const ShortString& Text);
+bool IsNumeric(const LineString& Text);
 // The parts of a prefix nick!user@host around its first '!'; both give the
 // whole text when it holds no '!'.
-ShortString NickOf(const ShortString& Text);
-ShortString UserHostOf(const ShortString& Text);
+LineString NickOf(const LineString& Text);
+LineString UserHostOf(const LineString& Text);
 
 // The count of closed tokens of the line split last (CurrentLine), by the
 // counting rule above: the handlers read their token ranges up to it.
 int16_t TokenCount();
 
-// --- display routing: traffic directions (irc/Display.cpp) ---
+// --- display routing: rows and traffic directions (irc/Display.cpp) ---
+// Appends text to view on white, on as many rows as it needs: a row of the
+// view holds 255 bytes, and each further row continues where the one
+// before it was cut, never inside a UTF-8 character. An empty text is one
+// empty row.
+void AddLineRows(class TBigText& view, std::string_view text, TColor foreground);
+// Text without the formatting codes other clients put in it (bold 2,
+// colour 3 with its digits, reset 15, monospace 17, reverse 22, italic 29,
+// strike-out 30, underline 31): the panes and the server box show it so;
+// the traffic log keeps what was received.
+LineString WithoutFormatting(std::string_view text);
 constexpr int16_t DirReceived = 1;
 constexpr int16_t DirSent = 2;

@@ -13,32 +13,34 @@
 
 namespace {
 
-// A channel message of about 80 bytes, different for every n.
-std::string Message(int n)
+// A channel message of `length` bytes (80 unless given), different for every n.
+std::string Message(int n, size_t length = 80)
 {
     std::string line = ":nick" + std::to_string(n % 500) + "!~user@host" + std::to_string(n % 97) +
                        ".example.net PRIVMSG #chat :";
-    while (line.size() < 80)
+    while (line.size() < length)
         line += "the quick brown fox jumps over the lazy dog ";
-    line.resize(80);
+    line.resize(length);
     return line;
 }
 
+// Messages of 80 bytes, and of 500 as the protocol allows.
 void SplitPrivmsg(benchmark::State& state)
 {
-    std::vector<ShortString> lines;
+    const size_t length = size_t(state.range(0));
+    std::vector<LineString> lines;
     for (int i = 0; i < 1000; ++i)
-        lines.emplace_back(Message(i));
-    std::array<ShortString, 101> tokens;
+        lines.emplace_back(Message(i, length));
+    std::array<LineString, 101> tokens;
     size_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SplitServerLine(lines[n++ % lines.size()], tokens));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * 80);
+    state.SetBytesProcessed(state.iterations() * int64_t(length));
 }
-BENCHMARK(SplitPrivmsg);
+BENCHMARK(SplitPrivmsg)->Arg(80)->Arg(500);
 
 // The burst as the socket delivers it: reads of up to 255 bytes.
 std::vector<ShortString> Burst(int messages)

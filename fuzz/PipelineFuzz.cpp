@@ -27,7 +27,7 @@ void emptyForms()
     for (TBigText* pane : {IRCForm->BigText1, IRCForm->BigText2, DebugBox->BigText1, ServerBox->BigText1})
         pane->Clear();
     IRCForm->ListBox1->clear();
-    IRCForm->Outline1->clear();
+    IRCForm->Outline1->Clear();
     Boxes->boxes.clear();
 }
 

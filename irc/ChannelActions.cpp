@@ -1,37 +1,91 @@
 // Joining and leaving the channel, its topic and its user list.
+#include "ChannelActions.h"
+
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "dialogs/Whois.h"
+#include "platform/ModalBox.h"
+#include "widgets/BigText.h"
+
+namespace {
+
+ShortString channelOf(const TIRCForm& form)
+{
+    return ShortString::fromQString(form.Topic->currentText());
+}
+
+} // namespace
+
+void SendTopic(TIRCForm& form, const ShortString& value)
+{
+    const ShortString channel = channelOf(form);
+    // An empty topic would remove the channel's topic on the server, while
+    // the prompt promises a refresh for it.
+    if (!value.isEmpty())
+        form.SendMsgToServer("TOPIC " + channel + " :" + value);
+    form.SendMsgToServer("TOPIC " + channel);
+}
+
+void AskWhois(TIRCForm& form, const ShortString& nick)
+{
+    form.SendMsgToServer("WHOIS " + nick);
+    WhoisBox->CheckBox1->setChecked(false);
+}
 
 void TIRCForm::JoinButtonClick(QObject*)
 {
-    // Sends JOIN for the channel named in Topic and makes it the recipient.
+    ListBox1->clear();
+    BigText1->Clear();
+    const QString channel = Topic->currentText();
+    UserName->setText(channel);
+    // Every join is remembered, also a repeated one.
+    Topic->addItem(channel);
+    SendMsgToServer("JOIN " + ShortString::fromQString(channel));
+    PChannel->setText(channel);
+    // The names reply of the joined channel goes to the user list, not the tree.
+    ListingChannels = false;
+    // The buttons change when the server confirms the join.
 }
 
-void TIRCForm::TopicKeyDown(QObject*, int&, Qt::KeyboardModifiers)
+void TIRCForm::TopicKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    // Enter in Topic joins the channel named there.
+    // The key is not consumed; Enter joins even while the Join button is disabled.
+    if (Key == 13)
+        JoinButtonClick();
 }
 
 void TIRCForm::TopicClick(QObject*)
 {
-    // A channel chosen from Topic's list becomes the message recipient.
+    UserName->setText(Topic->currentText());
 }
 
 void TIRCForm::LeaveButtonClick(QObject*)
 {
-    // Sends PART for the channel named in Topic and returns to not joined.
+    ListBox1->clear();
+    TopicLine->clear();
+    LeaveButton->setEnabled(false);
+    JoinButton->setEnabled(true);
+    // The channel named now, which may not be the one joined.
+    SendMsgToServer("PART " + channelOf(*this));
+    Topic->clearEditText();
+    PChannel->clear();
 }
 
 void TIRCForm::Topic1Click(QObject*)
 {
-    // Asks for a new topic and sends it, then asks the server for the topic.
+    QString value;
+    if (InputQuery(QStringLiteral("Set topic of current channel (empty for refresh topic)"), QString(), value))
+        SendTopic(*this, ShortString::fromQString(value));
 }
 
 void TIRCForm::ListBox1Click(QObject*)
 {
-    // A click in the user list does nothing; the double click asks WHOIS.
+    // A click only selects; the double click asks who the user is.
 }
 
 void TIRCForm::ListBox1DblClick(QObject*)
 {
-    // Sends WHOIS for the user selected in the list.
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty())
+        AskWhois(*this, ShortString::fromQString(selected.first()->text()));
 }

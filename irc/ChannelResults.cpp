@@ -1,6 +1,113 @@
+// The results of a channel list request and of the names lists: list
+// entries (322) and names (353) fill the channel tree of the Channels page,
+// a names list for the channel in the combo box fills the user list, and the
+// end replies (323, 366) close the request.
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/UserList.h"
+#include "platform/Convert.h"
+#include "platform/ModalBox.h"
+#include "platform/ScreenCursor.h"
 
-void TIRCForm::ChannelResultReply(int /*ReplyCode*/)
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Servers mark a nick's rank in a channel with one of these before it;
+// a nick cannot begin with any of them.
+constexpr std::string_view StatusMarks = "@+%&~";
+
+std::string_view tokenText(int index)
 {
-    // The channel list (322, 323) and names (353, 366) replies fill the channel tree and the user list.
+    return TokenTable[size_t(index)].view();
+}
+
+// Calls each with every name of a names text, in order: names are
+// separated by blanks, the last one needs none after it, and a blank that
+// ends no name (doubled, leading or trailing) adds nothing.
+template <typename Each>
+void forEachName(std::string_view names, Each&& each)
+{
+    size_t start = 0;
+    while (start < names.size()) {
+        size_t end = names.find(' ', start);
+        if (end == std::string_view::npos)
+            end = names.size();
+        if (end > start)
+            each(names.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::string_view withoutStatusMark(std::string_view name)
+{
+    if (!name.empty() && StatusMarks.find(name.front()) != std::string_view::npos)
+        name.remove_prefix(1);
+    return name;
+}
+
+void listFinished(TIRCForm& form, const char* text)
+{
+    // The tree is complete behind the box.
+    form.Outline1->ShowPending();
+    ShowDefaultCursor();
+    MessageDlg(QString::fromLatin1(text), TMsgDlgType::mtInformation);
+}
+
+} // namespace
+
+void TIRCForm::ChannelResultReply(int ReplyCode)
+{
+    switch (ReplyCode) {
+    case 322: {
+        // own nick 2, channel 3, user count 4, topic 5 (trailing)
+        if (!IsNumeric(TokenTable[4]) || StrToInt(TokenTable[4].toQString()) < SpinEdit1->value())
+            return;
+        const int count = TokenCount();
+        ShortString topic;
+        for (int i = 5; i <= count; ++i)
+            topic += " " + TokenTable[size_t(i)];
+        if (Outline1->FindFirstLevel(tokenText(3)) == 0 && count >= 5)
+            Outline1->AddFirstLevel(TokenTable[3] + " (" + TokenTable[4] + ") : " + topic);
+        break;
+    }
+    case 323:
+        if (!ckWNames->isChecked())
+            listFinished(*this, "Finish to get the channel/topic list");
+        break;
+    case 353: {
+        // own nick 2, channel kind 3, channel 4, names 5 (trailing)
+        const std::string_view channel = tokenText(4);
+        const std::string_view names = tokenText(5);
+        if (!ListingChannels) {
+            if (channel != ShortString::fromQString(Topic->currentText()).view())
+                return;
+            forEachName(names, [&](std::string_view name) {
+                const std::string_view nick = withoutStatusMark(name);
+                if (!nick.empty())
+                    AddUser(ListBox1, ShortString(nick));
+            });
+            return;
+        }
+        int counted = 0;
+        forEachName(names, [&](std::string_view) { ++counted; });
+        if (counted < SpinEdit1->value())
+            return;
+        int entry = Outline1->FindFirstLevel(channel);
+        if (entry == 0)
+            entry = Outline1->AddFirstLevel(ShortString(channel) + " (" + std::to_string(counted) + ")");
+        // The tree shows each name as sent, its status mark kept.
+        forEachName(names, [&](std::string_view name) { Outline1->AddChild(entry, ShortString(name)); });
+        break;
+    }
+    case 366:
+        if (ListingChannels) {
+            ListingChannels = false;
+            listFinished(*this, "Finish to get the channel list");
+        }
+        break;
+    default:
+        break;
+    }
 }

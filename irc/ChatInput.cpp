@@ -1,23 +1,109 @@
 // The chat input of the Chat page: say, notice and action lines typed into
-// Edit2, with an optional ending face.
+// Edit2, with an optional ending face, and the slash commands typed there.
+#include "ChatInput.h"
+
+#include "SlashCommands.h"
 #include "app/Irc.h"
 
-void TIRCForm::Edit2KeyDown(QObject*, int&, Qt::KeyboardModifiers)
+#include <optional>
+
+namespace {
+
+// The radio buttons are tested in this order; none may be selected.
+std::optional<MessageKind> selectedKind(const TIRCForm& form)
 {
-    // Enter sends the message of the selected kind, echoes it and clears Edit2.
+    if (form.SayRB->isChecked())
+        return MessageKind::Say;
+    if (form.ActionRB->isChecked())
+        return MessageKind::Action;
+    if (form.NoticeRB->isChecked())
+        return MessageKind::Notice;
+    return std::nullopt;
+}
+
+ShortString commandLine(MessageKind kind, const ShortString& recipient, const ShortString& message)
+{
+    switch (kind) {
+    case MessageKind::Say:
+        return "PRIVMSG " + recipient + " :" + message;
+    case MessageKind::Action:
+        return "PRIVMSG " + recipient + " :" + "\x01" "ACTION " + message + "\x01";
+    case MessageKind::Notice:
+        return "NOTICE " + recipient + " :" + message;
+    }
+    return {};
+}
+
+// Nine characters each: the display routing knows them as the user's own lines.
+const char* echoMarker(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Say:
+        return "***SAY***";
+    case MessageKind::Action:
+        return "**ACTION*";
+    case MessageKind::Notice:
+        return "**NOTICE*";
+    }
+    return "";
+}
+
+// What the user typed. A line break (pasted text) ends it: what follows
+// would reach the server as a command line of its own.
+ShortString typedText(const TIRCForm& form)
+{
+    const QString text = form.Edit2->text();
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+    return ShortString::fromQString(text.left(end));
+}
+
+// The typed line: a slash command runs; anything else is sent as a message
+// of the selected kind to the recipient of UserName.
+void sendTyped(TIRCForm& form, EchoRule echo)
+{
+    ShortString text = typedText(form);
+    if (RunSlashCommand(form, text, echo))
+        return;
+    if (const std::optional<MessageKind> kind = selectedKind(form))
+        SendChatMessage(form, *kind, ShortString::fromQString(form.UserName->text()), text, echo);
+}
+
+} // namespace
+
+void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipient, const ShortString& message,
+                     EchoRule echo)
+{
+    form.SendMsgToServer(commandLine(kind, recipient, message));
+    // The comparison with the channel is exact: #Chat is not #chat.
+    const bool toChannel = echo == EchoRule::OmitChannel && recipient == ShortString::fromQString(form.Topic->currentText());
+    form.AddDialogMsg(echoMarker(kind), toChannel ? message : recipient + " :" + message);
+}
+
+void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    if (Key != 13)
+        return;
+    sendTyped(*this, EchoRule::OmitChannel);
+    Edit2->clear();
+    // The Enter key has no further effect.
+    Key = 0;
 }
 
 void TIRCForm::SendButtonClick(QObject*)
 {
-    // Sends the message of the selected kind and echoes it with its recipient.
+    sendTyped(*this, EchoRule::AlwaysRecipient);
+    Edit2->clear();
 }
 
 void TIRCForm::AddFaceButtonClick(QObject*)
 {
-    // Appends a blank and the face of FaceCB to Edit2, then sends.
+    Edit2->setText(Edit2->text() + " " + FaceCB->currentText());
+    SendButtonClick();
 }
 
 void TIRCForm::Button1Click(QObject*)
 {
-    // Addresses the next message to the channel named in Topic.
+    UserName->setText(Topic->currentText());
 }

@@ -9,10 +9,9 @@
 #include "dialogs/Ircconn.h"
 #include "net/Sockets.h"
 #include "platform/ModalBox.h"
+#include "platform/ScreenCursor.h"
 #include "platform/Timer.h"
 #include "widgets/BigText.h"
-
-#include <QGuiApplication>
 
 namespace {
 
@@ -39,7 +38,7 @@ void TIRCForm::Connect1Click(QObject*)
     Connect1->setEnabled(false);
     Disconnect1->setEnabled(true);
 
-    Outline1->clear();
+    Outline1->Clear();
     BigText1->Clear();
     BigText2->Clear();
     ListBox1->clear();
@@ -54,7 +53,11 @@ void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
 {
     ServerSocket = Socket;
     LoginStep = 1;
-    CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
+    // A secure connection first says which TLS version protects it;
+    // "Server Connected" follows with the first login step.
+    const ShortString protocol = Socket->SecureProtocol();
+    CommonDlg->Label1->setText(protocol.isEmpty() ? QStringLiteral("Server Connected")
+                                                  : QStringLiteral("Secure connection (%1)").arg(protocol.toQString()));
     Timer1->SetInterval(LoginStepInterval);
 }
 
@@ -79,6 +82,7 @@ void TIRCForm::Timer1Timer(QObject*)
 void TIRCForm::SXConnectMsg()
 {
     SecondNickTried = 0;
+    CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
     SendMsgToServer("NICK :" + CurrentNick);
     LoginStep = 2;
 }
@@ -110,8 +114,7 @@ void TIRCForm::Disconnect1Click(QObject*)
     Disconnect1->setEnabled(false);
     Connect1->setEnabled(true);
     // The channel list request shows an hourglass until its end.
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
+    ShowDefaultCursor();
 }
 
 void TIRCForm::Exit1Click(QObject*)

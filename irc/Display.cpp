@@ -28,7 +28,7 @@ public:
         const bool utf8 = QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
         for (size_t at = 0; at < text.size(); ++at)
             if (!utf8 || (uchar(text[at]) & 0xC0) != 0x80)
-                starts[count++] = uint8_t(at);
+                starts[count++] = uint16_t(at);
     }
 
     int size() const { return count; }
@@ -42,7 +42,8 @@ public:
 
 private:
     std::string_view text;
-    std::array<uint8_t, ShortString::MaxLength> starts{};
+    // Only the first count entries are ever read, so the rest stays unset.
+    std::array<uint16_t, MaxLineLength> starts;
     int count = 0;
 };
 
@@ -104,24 +105,64 @@ ShortString continuationOf(const ShortString& nick, const Characters& nickChars)
 
 } // namespace
 
-void TIRCForm::AddSystemMsg(const ShortString& Text)
+LineString WithoutFormatting(std::string_view text)
 {
-    BigText2->AddLine(Text, clBlue, clWhite, true);
+    constexpr char Colour = '\x03';
+    constexpr std::string_view Codes = "\x02\x03\x0f\x11\x16\x1d\x1e\x1f";
+    auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    // Past up to two digits from at.
+    auto pastDigits = [&](size_t at) { return isDigit(at) ? (isDigit(at + 1) ? at + 2 : at + 1) : at; };
+
+    LineString shown;
+    size_t at = 0;
+    for (size_t code; (code = text.find_first_of(Codes, at)) != std::string_view::npos;) {
+        shown += text.substr(at, code - at);
+        at = code + 1;
+        if (text[code] != Colour)
+            continue;
+        // A colour code takes up to two digits of foreground and, when a
+        // digit follows its comma, up to two of background; digits beyond
+        // those belong to the text.
+        const size_t foreground = pastDigits(at);
+        if (foreground > at && foreground < text.size() && text[foreground] == ',' && isDigit(foreground + 1))
+            at = pastDigits(foreground + 1);
+        else
+            at = foreground;
+    }
+    shown += text.substr(at);
+    return shown;
 }
 
-void TIRCForm::AddDebugList(const ShortString& Text, int16_t Direction)
+void AddLineRows(TBigText& view, std::string_view text, TColor foreground)
 {
-    DebugBox->BigText1->AddLine(Text, Direction == DirSent ? clRed : clBlue, clWhite, true);
+    // The cut steps back over at most three bytes, so every row takes a
+    // part of the text.
+    do {
+        const std::string_view row = Utf8Cut(text, size_t(ShortString::MaxLength));
+        view.AddLine(ShortString(row), foreground, clWhite, true);
+        text.remove_prefix(row.size());
+    } while (!text.empty());
 }
 
-void TIRCForm::AddDialogMsg(const ShortString& Nick, const ShortString& Text)
+void TIRCForm::AddSystemMsg(const LineString& Text)
+{
+    AddLineRows(*BigText2, WithoutFormatting(Text.view()).view(), clBlue);
+}
+
+void TIRCForm::AddDebugList(const LineString& Text, int16_t Direction)
+{
+    AddLineRows(*DebugBox->BigText1, Text.view(), Direction == DirSent ? clRed : clBlue);
+}
+
+void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
 {
     // The characters that fit beside the nick column; the width is read on
     // every call, so a resized pane changes only the texts that follow.
     const int avail = int32_t(BigText1->width()) * 62 / 517 - ColumnWidth;
 
     ShortString nick = Nick;
-    std::string_view rest = Text.view();
+    const LineString shown = WithoutFormatting(Text.view());
+    std::string_view rest = shown.view();
     for (;;) {
         const Characters nickChars(nick.view());
         int limit = avail;

@@ -70,8 +70,8 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
     // The remainder is the start of a line whose end had not arrived; it
     // never holds a carriage return, and its line feed (if any) is dropped
     // like every other.
-    const ShortString remainder = ReceiveRemainder;
-    ShortString line;
+    const LineString remainder = ReceiveRemainder;
+    LineString line;
     int16_t tokenCount = 0;
 
     auto scan = [&](std::string_view bytes, auto&& atLineEnd) {
@@ -103,7 +103,7 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
     // Only when every line has been interpreted: an error on the way
     // leaves the old remainder, and the next read starts again from it.
     if (lineEnded)
-        ReceiveRemainder = ShortString(chunk.substr(cut));
+        ReceiveRemainder = LineString(chunk.substr(cut));
     else
         ReceiveRemainder = remainder + Chunk;
 }

@@ -1,82 +1,156 @@
-// The server query, operator and dialog commands of the menus.
+// The server query, operator and dialog commands of the menus. Each
+// prompting command asks for one value and sends one line built from it;
+// Cancel sends nothing, and an empty value still sends the line.
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "dialogs/Chanmode.h"
+#include "dialogs/Debug.h"
+#include "dialogs/Server.h"
+#include "dialogs/Usermode.h"
+#include "platform/ModalBox.h"
+#include "widgets/BigText.h"
+
+#include <optional>
+
+namespace {
+
+// The value typed into the prompt, cut to 255 bytes on a whole character,
+// or nothing when the prompt was cancelled.
+std::optional<ShortString> ask(const QString& caption, const QString& prompt, const ShortString& initial = {})
+{
+    QString value = initial.toQString();
+    if (!InputQuery(caption, prompt, value))
+        return std::nullopt;
+    return ShortString::fromQString(value);
+}
+
+const QString ServerNamePrompt = QStringLiteral("IRC Server Name (optional)");
+const QString NickPrompt = QStringLiteral("User's nick name");
+
+// The channel the commands act on: the one named in the Chat page's combo box.
+ShortString channelOf(const TIRCForm& form)
+{
+    return ShortString::fromQString(form.Topic->currentText());
+}
+
+// Only the reply to the coming request is to be seen in the server box.
+void emptyServerBox()
+{
+    ServerBox->BigText1->Clear();
+}
+
+} // namespace
 
 void TIRCForm::VERSION1Click(QObject*)
 {
-    // Prompts for an optional server name and sends VERSION.
+    if (auto value = ask(QStringLiteral("Version Information"), ServerNamePrompt))
+        SendMsgToServer("VERSION " + *value);
 }
 
 void TIRCForm::STATS1Click(QObject*)
 {
-    // Prompts for an optional server name and sends STATS for every letter.
+    emptyServerBox();
+    const auto value = ask(QStringLiteral("Statistics Information"), ServerNamePrompt);
+    // Lines that came in while the prompt was open do not belong to this request.
+    emptyServerBox();
+    if (value)
+        SendMsgToServer("STATS chiklmoyu " + *value);
 }
 
 void TIRCForm::LINKS1Click(QObject*)
 {
-    // Prompts for an optional server mask and sends LINKS.
+    emptyServerBox();
+    if (auto value = ask(QStringLiteral("Links Information"), QStringLiteral("[[<Remote Server>] <server mask>] (optional)")))
+        SendMsgToServer("LINKS " + *value);
 }
 
 void TIRCForm::TIME1Click(QObject*)
 {
-    // Prompts for an optional server name and sends TIME.
+    if (auto value = ask(QStringLiteral("Time Information"), ServerNamePrompt))
+        SendMsgToServer("TIME " + *value);
 }
 
 void TIRCForm::DESCRIPTION1Click(QObject*)
 {
-    // Prompts for an optional server name and sends INFO.
+    emptyServerBox();
+    if (auto value = ask(QStringLiteral("Server Description"), ServerNamePrompt))
+        SendMsgToServer("INFO " + *value);
 }
 
 void TIRCForm::Administrator1Click(QObject*)
 {
-    // Prompts for an optional server name and sends ADMIN.
+    emptyServerBox();
+    if (auto value = ask(QStringLiteral("Server Administrator"), ServerNamePrompt))
+        SendMsgToServer("ADMIN " + *value);
 }
 
 void TIRCForm::BeOperator1Click(QObject*)
 {
-    // Prompts for the operator password and sends OPER with the current nick.
+    // The password is masked on the screen here and in the traffic log by the sender.
+    QString password;
+    if (PasswordQuery(QStringLiteral("Password"), QString(), password))
+        SendMsgToServer("OPER " + CurrentNick + " " + ShortString::fromQString(password));
 }
 
 void TIRCForm::SUMMON1Click(QObject*)
 {
-    // Prompts for a nick and sends SUMMON.
+    if (auto value = ask(QStringLiteral("Summon"), NickPrompt))
+        SendMsgToServer("SUMMON " + *value);
 }
 
 void TIRCForm::Invite1Click(QObject*)
 {
-    // Prompts for a nick and sends INVITE to the channel named in Topic.
+    if (auto value = ask(QStringLiteral("Invite"), NickPrompt))
+        SendMsgToServer("INVITE " + *value + " " + channelOf(*this));
 }
 
 void TIRCForm::Kick1Click(QObject*)
 {
-    // Prompts for a nick and kicks it from the channel named in Topic.
+    if (auto value = ask(QStringLiteral("Kick"), NickPrompt))
+        SendMsgToServer("Kick " + channelOf(*this) + " " + *value);
 }
 
 void TIRCForm::Whois1Click(QObject*)
 {
-    // Prompts for a nick and sends WHOIS.
+    if (auto value = ask(QStringLiteral("Who Is"), NickPrompt))
+        SendMsgToServer("WHOIS " + *value);
 }
 
 void TIRCForm::Whowas1Click(QObject*)
 {
-    // Prompts for a nick and sends WHOWAS.
+    if (auto value = ask(QStringLiteral("Who Was"), NickPrompt))
+        SendMsgToServer("WHOWAS " + *value);
 }
 
 void TIRCForm::ChangeNickname1Click(QObject*)
 {
-    // Prompts for a new nick, sends NICK and makes it the nick in use.
+    const auto value = ask(QStringLiteral("Change Nice Name"), QStringLiteral("New nick name"), CurrentNick);
+    if (!value)
+        return;
+    SendMsgToServer("NICK " + *value);
+    // The new nick is taken at once, without waiting for the server to
+    // confirm it, so the next line already carries it.
+    CurrentNick = *value;
+    PNickName->setText(CurrentNick.toQString());
 }
 
 void TIRCForm::Channel1Click(QObject*)
 {
-    // Shows the channel mode dialog.
+    ChannelModeBox->show();
+    ChannelModeBox->raise();
+    ChannelModeBox->activateWindow();
 }
 
 void TIRCForm::User1Click(QObject*)
 {
-    // Shows the user mode dialog.
+    UserModeBox->show();
+    UserModeBox->raise();
+    UserModeBox->activateWindow();
 }
 
 void TIRCForm::Debug1Click(QObject*)
 {
-    // Shows the debug window.
+    DebugBox->show();
+    DebugBox->raise();
+    DebugBox->activateWindow();
 }

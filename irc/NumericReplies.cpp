@@ -15,25 +15,25 @@
 namespace {
 
 // Tokens past the table's end read as empty texts, like missing ones.
-const ShortString& token(int index)
+const LineString& token(int index)
 {
-    static const ShortString none{};
+    static const LineString none{};
     return index >= 0 && index < int(TokenTable.size()) ? TokenTable[size_t(index)] : none;
 }
 
 // " " + token first + " " + ... + token last.
-ShortString eachWithBlankBefore(int first, int last)
+LineString eachWithBlankBefore(int first, int last)
 {
-    ShortString text;
+    LineString text;
     for (int i = first; i <= last; ++i)
         text += " " + token(i);
     return text;
 }
 
 // token first + " " + ... + token last + " ".
-ShortString eachWithBlankAfter(int first, int last)
+LineString eachWithBlankAfter(int first, int last)
 {
-    ShortString text;
+    LineString text;
     for (int i = first; i <= last; ++i)
         text += token(i) + " ";
     return text;
@@ -45,7 +45,7 @@ bool isErrorReply(int code)
            (code >= 492 && code <= 502);
 }
 
-void information(const ShortString& text)
+void information(const LineString& text)
 {
     MessageDlg(text.toQString(), TMsgDlgType::mtInformation);
 }
@@ -56,9 +56,9 @@ void showServerBox()
     ServerBox->raise();
 }
 
-void serverBoxLine(const ShortString& text)
+void serverBoxLine(const LineString& text)
 {
-    ServerBox->BigText1->AddLine(text, clBlue, clWhite, true);
+    AddLineRows(*ServerBox->BigText1, WithoutFormatting(text.view()).view(), clBlue);
 }
 
 // The replies that end the login (2, or 422 without a message of the day)
@@ -196,7 +196,7 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     default:
         if (isErrorReply(ReplyCode)) {
-            const ShortString text = eachWithBlankAfter(2, count);
+            const LineString text = eachWithBlankAfter(2, count);
             MessageDlg(text.toQString(), TMsgDlgType::mtError);
             AddSystemMsg("*** ERROR : " + text);
         } else {

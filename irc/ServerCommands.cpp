@@ -1,6 +1,7 @@
 // The word commands of a server line: conversation to the dialog pane,
 // channel events to the system pane and the user list, a server ERROR ends
 // the connection, anything else is shown raw.
+#include "Ctcp.h"
 #include "UserList.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -10,33 +11,33 @@
 
 namespace {
 
-const ShortString& token(int index)
+const LineString& token(int index)
 {
     return TokenTable[size_t(index)];
 }
 
 // A client-to-client action arrives as byte 1, "ACTION", a blank, the text
 // and byte 1; the bytes around "ACTION" are not examined.
-bool isAction(const ShortString& text)
+bool isAction(const LineString& text)
 {
     return text.Copy(2, 6) == "ACTION";
 }
 
 void privateMessage(TIRCForm& form)
 {
-    const ShortString& text = token(3);
+    const LineString& text = token(3);
     if (isAction(text))
         form.AddDialogMsg(NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
-    else
+    else if (!AnswerClientRequest(form, NickOf(token(0)), text.view()))
         form.AddDialogMsg(NickOf(token(0)), text);
 }
 
 void join(TIRCForm& form)
 {
-    ShortString prefix = token(0);
+    LineString prefix = token(0);
     if (prefix.length() > 0 && prefix[0] == '@')
-        prefix = prefix.Copy(2, ShortString::MaxLength);
-    const ShortString nick = NickOf(prefix);
+        prefix = prefix.Copy(2, LineString::MaxLength);
+    const LineString nick = NickOf(prefix);
     if (!(prefix.length() > 0 && prefix[0] == '@'))
         AddUser(form.ListBox1, nick);
     if (nick == CurrentNick) {
@@ -48,8 +49,16 @@ void join(TIRCForm& form)
 
 void nickChange(TIRCForm& form)
 {
-    RemoveUser(form.ListBox1, NickOf(token(0)));
-    AddUser(form.ListBox1, NickOf(token(2)));
+    const ShortString oldNick = NickOf(token(0));
+    const ShortString newNick = NickOf(token(2));
+    RemoveUser(form.ListBox1, oldNick);
+    AddUser(form.ListBox1, newNick);
+    // The own nick follows the server, also when the network renames it,
+    // so the server's later lines about it are still recognised.
+    if (SameNick(oldNick, CurrentNick)) {
+        CurrentNick = newNick;
+        form.PNickName->setText(CurrentNick.toQString());
+    }
     form.AddSystemMsg(token(0) + " change nick name as " + token(2));
 }
 
@@ -69,13 +78,13 @@ void serverError(TIRCForm& form)
 
 void TIRCForm::ServerCommand(int& ReplyCode)
 {
-    const ShortString& command = token(1);
+    const LineString& command = token(1);
     if (command == "PRIVMSG") {
         privateMessage(*this);
     } else if (command == "NOTICE") {
         AddDialogMsg(NickOf(token(0)), "NOTICE [" + token(3) + "]");
     } else if (command == "QUIT") {
-        const ShortString nick = NickOf(token(0));
+        const LineString nick = NickOf(token(0));
         RemoveUser(ListBox1, nick);
         AddSystemMsg("[" + nick + "]" + " QUIT [" + token(2) + "]");
     } else if (command == "MODE") {
@@ -88,11 +97,11 @@ void TIRCForm::ServerCommand(int& ReplyCode)
     } else if (command == "NICK") {
         nickChange(*this);
     } else if (command == "PART") {
-        const ShortString nick = NickOf(token(0));
+        const LineString nick = NickOf(token(0));
         RemoveUser(ListBox1, nick);
         AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
     } else if (command == "KICK") {
-        const ShortString victim = NickOf(token(3));
+        const LineString victim = NickOf(token(3));
         RemoveUser(ListBox1, victim);
         AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) +
                      " for " + token(4));

@@ -7,8 +7,6 @@
 #include "dialogs/Ircconn.h"
 #include "platform/Convert.h"
 
-#include <cstring>
-
 namespace {
 
 // The last slot of the token table; a handler reading up to Count must
@@ -20,14 +18,30 @@ int16_t lastCount = 0;
 
 } // namespace
 
+bool TIRCForm::AnswerKeepAlive(const LineString& Line)
+{
+    // Letter case counts, so only a probe without prefix matches.
+    const std::string_view line = Line.view();
+    if (!line.starts_with("PING"))
+        return false;
+    // Servers that check the answer want their argument back ("PING :abc"
+    // gets "PONG :abc"); a probe without one gets the server's name.
+    const std::string_view argument = line.starts_with("PING ") ? line.substr(5) : std::string_view();
+    if (argument.empty())
+        SendMsgToServer("PONG " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText()));
+    else
+        SendMsgToServer("PONG " + ShortString(argument));
+    return true;
+}
+
 int16_t TokenCount()
 {
     return lastCount;
 }
 
-int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& Tokens)
+int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens)
 {
-    for (ShortString& token : Tokens)
+    for (LineString& token : Tokens)
         token.clear();
     CurrentLine = Line;
 
@@ -37,22 +51,23 @@ int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& T
     // The prefix marker is not stored.
     int at = length > 0 && text[0] == ':' ? 1 : 0;
     while (at < length) {
-        const int start = at;
-        while (at < length && text[at] != ' ' && text[at] != ':')
-            ++at;
-        ShortString& token = Tokens[size_t(count)];
-        token += std::string_view(text + start, size_t(at - start));
-        if (at == length)
-            break; // the last token stays in the table, uncounted
+        LineString& token = Tokens[size_t(count)];
         if (text[at] == ':') {
-            // A ':' anywhere after the first position starts the trailing
-            // parameter; what the token gathered so far is dropped.
+            // Only a ':' that begins a token starts the trailing parameter;
+            // inside a token (ISUPPORT's "CHANLIMIT=#:25", an IPv6 host) it
+            // is an ordinary character.
             token.assign(std::string_view(text + at + 1, size_t(length - at - 1)));
             TokenLengths[size_t(count)] = int16_t(token.length());
             if (count < LastToken)
                 ++count;
             break;
         }
+        const int start = at;
+        while (at < length && text[at] != ' ')
+            ++at;
+        token.assign(std::string_view(text + start, size_t(at - start)));
+        if (at == length)
+            break; // the last token stays in the table, uncounted
         TokenLengths[size_t(count)] = int16_t(token.length());
         if (count == LastToken)
             break; // tokens past index 100 are dropped
@@ -63,7 +78,7 @@ int16_t SplitServerLine(const ShortString& Line, std::array<ShortString, 101>& T
     return count;
 }
 
-bool IsNumeric(const ShortString& Text)
+bool IsNumeric(const LineString& Text)
 {
     if (Text.isEmpty())
         return false;
@@ -73,30 +88,28 @@ bool IsNumeric(const ShortString& Text)
     return true;
 }
 
-ShortString NickOf(const ShortString& Text)
+LineString NickOf(const LineString& Text)
 {
     const int bang = Text.Pos("!");
     return bang == 0 ? Text : Text.Copy(1, bang - 1);
 }
 
-ShortString UserHostOf(const ShortString& Text)
+LineString UserHostOf(const LineString& Text)
 {
     const int bang = Text.Pos("!");
-    return bang == 0 ? Text : Text.Copy(bang + 1, ShortString::MaxLength);
+    return bang == 0 ? Text : Text.Copy(bang + 1, LineString::MaxLength);
 }
 
-void TIRCForm::AnalystServerInput(const ShortString& Line, std::array<ShortString, 101>& Tokens, int16_t& Count)
+void TIRCForm::AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count)
 {
-    AddDebugList(Line, DirReceived);
-
-    // Letter case counts, so only a probe without prefix matches; its
-    // argument is not looked at.
-    if (Line.length() >= 4 && std::memcmp(Line.data(), "PING", 4) == 0) {
-        SendMsgToServer("PONG " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText()));
+    // A line the reader cut at its limit may end in a piece of a UTF-8
+    // character; it goes, so that every pane shows whole characters.
+    const LineString line = Line.length() == MaxLineLength ? LineString(WithoutCutCharacter(Line.view())) : Line;
+    AddDebugList(line, DirReceived);
+    if (AnswerKeepAlive(line))
         return;
-    }
 
-    Count = SplitServerLine(Line, Tokens);
+    Count = SplitServerLine(line, Tokens);
     if (Count < 2)
         return;
 

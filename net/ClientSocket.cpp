@@ -23,11 +23,13 @@ void TClientSocket::HandleNotification(const TSockMessage& message)
         return;
     switch (message.Event) {
     case FD_CONNECT:
-        if (message.Error != 0) {
+        if (message.Error != 0 || !message.Failure.isEmpty()) {
             // Reported like a connect that fails at once; the time-out stays
             // armed, and OnConnect (the sign of a connection) is not raised.
+            const ShortString text =
+                message.Failure.isEmpty() ? "Open failed: " + ErrorText(int16_t(message.Error)) : message.Failure;
             socket->Close();
-            throw ESockError(("Open failed: " + ErrorText(int16_t(message.Error))).toQString());
+            throw ESockError(text.toQString());
         }
         socket->connected = true;
         StopTimeOut();

@@ -1,5 +1,7 @@
 #include "SockWindow.h"
 
+#include "TlsSession.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -42,7 +44,7 @@ void TSockWindow::Adopt(TSocketHandle handle)
     adopted.insert(handle);
 }
 
-void TSockWindow::Select(TSocketHandle handle, uint16_t mask)
+void TSockWindow::Select(TSocketHandle handle, uint16_t mask, std::shared_ptr<TTlsSession> tls)
 {
     ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) | O_NONBLOCK);
     Watch& watch = watches[handle];
@@ -50,6 +52,10 @@ void TSockWindow::Select(TSocketHandle handle, uint16_t mask)
     watch.mask = mask;
     watch.connected = false;
     watch.peerClosed = false;
+    watch.tls = std::move(tls);
+    watch.handshaking = false;
+    watch.sendBlocked = false;
+    watch.readQueued = false;
     watch.readable = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
     watch.readable->setEnabled(false);
     connect(watch.readable.get(), &QSocketNotifier::activated, this, [this, handle] { becameReadable(handle); });
@@ -67,11 +73,26 @@ void TSockWindow::ConnectStarted(TSocketHandle handle)
 
 void TSockWindow::Received(TSocketHandle handle)
 {
-    if (Watch* watch = find(handle); watch && watch->connected && !watch->peerClosed)
+    Watch* watch = find(handle);
+    if (!watch || !watch->connected || watch->peerClosed)
+        return;
+    // Decrypted data may be buffered already, with nothing more to come
+    // from the socket: it is announced without waiting for it.
+    if (watch->tls)
+        checkSecureInput(handle, *watch);
+    else
         watch->readable->setEnabled(true);
 }
 
 void TSockWindow::SendBlocked(TSocketHandle handle)
+{
+    if (Watch* watch = find(handle); watch && watch->connected) {
+        watch->sendBlocked = true;
+        watch->writable->setEnabled(true);
+    }
+}
+
+void TSockWindow::OutputWaiting(TSocketHandle handle)
 {
     if (Watch* watch = find(handle); watch && watch->connected)
         watch->writable->setEnabled(true);
@@ -92,6 +113,8 @@ bool TSockWindow::event(QEvent* event)
         Watch* watch = find(notify->Message.Handle);
         if (!watch || watch->serial != notify->Serial)
             return true; // the handle was closed after this was queued
+        if (notify->Message.Event == FD_READ)
+            watch->readQueued = false;
     }
     owner->HandleNotification(notify->Message);
     return true;
@@ -103,10 +126,13 @@ TSockWindow::Watch* TSockWindow::find(TSocketHandle handle)
     return found == watches.end() ? nullptr : &found->second;
 }
 
-void TSockWindow::post(TSocketHandle handle, const Watch& watch, uint16_t event, uint16_t error)
+void TSockWindow::post(TSocketHandle handle, Watch& watch, uint16_t event, uint16_t error, const ShortString& failure)
 {
-    if (watch.mask & event)
-        QCoreApplication::postEvent(this, new TNotifyEvent({handle, event, error}, watch.serial));
+    if (!(watch.mask & event))
+        return;
+    if (event == FD_READ)
+        watch.readQueued = true;
+    QCoreApplication::postEvent(this, new TNotifyEvent({handle, event, error, failure}, watch.serial));
 }
 
 void TSockWindow::becameWritable(TSocketHandle handle)
@@ -116,7 +142,21 @@ void TSockWindow::becameWritable(TSocketHandle handle)
         return;
     watch->writable->setEnabled(false);
     if (watch->connected) {
+        if (watch->tls) {
+            // TLS output is sent first; room for the caller comes after it.
+            if (watch->tls->Flush() == TTlsSession::TFlush::Blocked) {
+                watch->writable->setEnabled(true);
+                return;
+            }
+            if (!watch->sendBlocked)
+                return;
+            watch->sendBlocked = false;
+        }
         post(handle, *watch, FD_WRITE, 0);
+        return;
+    }
+    if (watch->handshaking) {
+        advanceHandshake(handle, *watch);
         return;
     }
     int error = 0;
@@ -125,6 +165,11 @@ void TSockWindow::becameWritable(TSocketHandle handle)
         error = errno;
     if (error != 0) {
         post(handle, *watch, FD_CONNECT, uint16_t(WinSockError(error)));
+        return;
+    }
+    if (watch->tls) {
+        watch->handshaking = true;
+        advanceHandshake(handle, *watch);
         return;
     }
     watch->connected = true;
@@ -140,6 +185,13 @@ void TSockWindow::becameReadable(TSocketHandle handle)
         return;
     // Quiet until the next recv, whatever is found now.
     watch->readable->setEnabled(false);
+    if (watch->tls) {
+        if (watch->connected)
+            checkSecureInput(handle, *watch);
+        else if (watch->handshaking)
+            advanceHandshake(handle, *watch);
+        return;
+    }
     char byte;
     ssize_t waiting = ::recv(handle, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (waiting > 0) {
@@ -154,4 +206,48 @@ void TSockWindow::becameReadable(TSocketHandle handle)
     // connection. That is reported once.
     watch->peerClosed = true;
     post(handle, *watch, FD_CLOSE, waiting == 0 ? 0 : uint16_t(WinSockError(errno)));
+}
+
+void TSockWindow::advanceHandshake(TSocketHandle handle, Watch& watch)
+{
+    switch (watch.tls->Handshake()) {
+    case TTlsSession::TStep::Done:
+        watch.handshaking = false;
+        watch.connected = true;
+        post(handle, watch, FD_CONNECT, 0);
+        post(handle, watch, FD_WRITE, 0);
+        // The server's first records may have come with its last handshake
+        // message.
+        checkSecureInput(handle, watch);
+        break;
+    case TTlsSession::TStep::WantRead:
+        watch.readable->setEnabled(true);
+        break;
+    case TTlsSession::TStep::WantWrite:
+        watch.writable->setEnabled(true);
+        break;
+    case TTlsSession::TStep::Failed:
+        // Nothing more comes of this handle; the connect reports why.
+        watch.handshaking = false;
+        post(handle, watch, FD_CONNECT, 0, watch.tls->FailureText());
+        break;
+    }
+}
+
+void TSockWindow::checkSecureInput(TSocketHandle handle, Watch& watch)
+{
+    const TTlsSession::TInput input = watch.tls->Waiting();
+    if (input == TTlsSession::TInput::Data) {
+        if (!watch.readQueued)
+            post(handle, watch, FD_READ, 0);
+    } else if (input == TTlsSession::TInput::Nothing) {
+        watch.readable->setEnabled(true);
+    } else {
+        // The server's close, or a connection that TLS can no longer carry.
+        watch.peerClosed = true;
+        post(handle, watch, FD_CLOSE, input == TTlsSession::TInput::Closed ? 0 : uint16_t(WinSockError(ECONNABORTED)));
+    }
+    // Reading may have produced an answer that the socket had no room for.
+    if (watch.tls->Backlog())
+        watch.writable->setEnabled(true);
 }

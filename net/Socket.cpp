@@ -2,6 +2,7 @@
 
 #include "Module.h"
 #include "SockWindow.h"
+#include "TlsSession.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -32,9 +33,16 @@ uint16_t AsyncSelectMask(TAsyncOptions options)
     return mask;
 }
 
-TSocket::TSocket(TSockCtrl* owner) : owner(owner)
+TSocket::TSocket(TSockCtrl* owner) : TSocket(owner, false) {}
+
+TSocket::TSocket(TSockCtrl* owner, bool secure) : owner(owner), secure(secure)
 {
     sockAddr.sin_family = AF_INET;
+}
+
+ShortString TSocket::SecureProtocol() const
+{
+    return tls && tls->Established() ? tls->Protocol() : ShortString();
 }
 
 void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options)
@@ -68,7 +76,10 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
     owner->StopTimeOut();
 
     BeforeConnect();
-    window->Select(handle, AsyncSelectMask(Options));
+    // The server is verified against the name the user asked for.
+    if (secure)
+        tls = std::make_shared<TTlsSession>(handle, Host.isEmpty() ? Address : Host);
+    window->Select(handle, AsyncSelectMask(Options), tls);
     owner->StartTimeOut();
     owner->Info(siConnecting);
 
@@ -89,8 +100,11 @@ void TSocket::Close()
     if (!SocketsStarted() || handle == INVALID_SOCKET)
         return;
     connected = false;
+    if (tls)
+        tls->Shutdown();
     owner->Window()->Forget(handle);
     ::close(handle);
+    tls.reset();
     handle = INVALID_SOCKET;
     lastSent = 0;
     owner->SocketClosed(this);
@@ -100,6 +114,9 @@ int16_t TSocket::Send(const void* buffer, int16_t count)
 {
     if (handle == INVALID_SOCKET || !connected)
         return 0;
+    // A secure socket sends nothing in the clear, whatever state it is in.
+    if (secure)
+        return tls ? sendSecure(buffer, count) : 0;
     // A peer that has gone must not kill the program with SIGPIPE.
     ssize_t sent = ::send(handle, buffer, count > 0 ? size_t(count) : 0, MSG_NOSIGNAL);
     if (sent > 0)
@@ -119,6 +136,8 @@ int16_t TSocket::Receive(void* buffer, int16_t capacity)
         return 0;
     if (handle == INVALID_SOCKET)
         throw Failure("Socket not open");
+    if (tls)
+        return receiveSecure(buffer, capacity);
     ssize_t received = ::recv(handle, buffer, capacity > 0 ? size_t(capacity) : 0, 0);
     if (received < 0 && WinSockError(errno) != WouldBlock) {
         Close();
@@ -126,6 +145,34 @@ int16_t TSocket::Receive(void* buffer, int16_t capacity)
     }
     owner->Window()->Received(handle);
     return received > 0 ? int16_t(received) : 0;
+}
+
+int16_t TSocket::sendSecure(const void* buffer, int16_t count)
+{
+    const int taken = tls->Write(buffer, count);
+    if (taken == 0 && count > 0) {
+        owner->Window()->SendBlocked(handle);
+        return 0;
+    }
+    const TTlsSession::TFlush flushed = taken < 0 ? TTlsSession::TFlush::Failed : tls->Flush();
+    if (flushed == TTlsSession::TFlush::Failed) {
+        Close();
+        return 0;
+    }
+    if (flushed == TTlsSession::TFlush::Blocked)
+        owner->Window()->OutputWaiting(handle);
+    return int16_t(taken);
+}
+
+int16_t TSocket::receiveSecure(void* buffer, int16_t capacity)
+{
+    const int received = tls->Read(buffer, capacity);
+    if (received < 0) {
+        Close();
+        throw Failure("Recv error");
+    }
+    owner->Window()->Received(handle);
+    return int16_t(received);
 }
 
 ShortString TSocket::ReceiveText()

@@ -19,6 +19,7 @@
 
 class TSockCtrl;
 class TSockWindow;
+class TTlsSession;
 
 // Every failure of the socket components, with its message text.
 class ESockError : public Exception {
@@ -43,11 +44,13 @@ constexpr uint16_t FD_CONNECT = 16;
 constexpr uint16_t FD_CLOSE = 32;
 
 // One asynchronous notification: the socket handle it concerns, the network
-// event and the Windows Sockets error code (0 for none).
+// event and the Windows Sockets error code (0 for none). A connect that
+// failed in the TLS handshake carries the failure's text instead of a code.
 struct TSockMessage {
     int Handle;
     uint16_t Event;
     uint16_t Error;
+    ShortString Failure{};
 };
 
 // Which notifications a socket asks for besides connect and close.
@@ -108,20 +111,43 @@ public:
     const sockaddr_in& SockAddr() const { return sockAddr; }
     bool Connected() const { return connected; }
     int16_t LastSent() const { return lastSent; }
+    // Whether the connection runs over TLS.
+    bool Secure() const { return secure; }
+    // The TLS version in use once the server is verified ("TLSv1.3");
+    // empty before that, after Close, and for a plain connection.
+    ShortString SecureProtocol() const;
 
 protected:
+    TSocket(TSockCtrl* owner, bool secure);
     // Runs after the address is resolved, before the socket is registered
     // for notifications (a derived class may set socket options here).
     virtual void BeforeConnect() {}
 
 private:
     friend class TClientSocket; // sets Connected on the connect notification
+    int16_t sendSecure(const void* buffer, int16_t count);
+    int16_t receiveSecure(void* buffer, int16_t capacity);
 
     TSockCtrl* owner;
     TSocketHandle handle = INVALID_SOCKET;
     sockaddr_in sockAddr{};
     bool connected = false;
     int16_t lastSent = 0;
+    bool secure = false;
+    // Shared with the notification window, which drives the handshake and
+    // may outlive this object (Open replaces it without closing the handle).
+    std::shared_ptr<TTlsSession> tls;
+};
+
+// A connection over TLS. After the TCP connect the handshake runs without
+// blocking; the connect notification, and with it OnConnect, comes only
+// once the server's certificate chain is trusted and names the host that
+// was asked for. A failed handshake is reported like a failed connect,
+// with its own text. Reading and writing keep every rule of the plain
+// socket; what they carry is encrypted on the wire.
+class TSecureSocket : public TSocket {
+public:
+    explicit TSecureSocket(TSockCtrl* owner) : TSocket(owner, true) {}
 };
 
 // The class of socket object a component's Open creates.

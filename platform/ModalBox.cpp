@@ -22,9 +22,18 @@ public:
     }
     bool Input(const QString& caption, const QString& prompt, QString& value) override
     {
+        return input(caption, prompt, value, QLineEdit::Normal);
+    }
+    bool MaskedInput(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return input(caption, prompt, value, QLineEdit::Password);
+    }
+
+private:
+    static bool input(const QString& caption, const QString& prompt, QString& value, QLineEdit::EchoMode echo)
+    {
         bool ok = false;
-        QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                             QLineEdit::Normal, value, &ok);
+        QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, echo, value, &ok);
         if (ok)
             value = QString::fromUtf8(Utf8Cut(text.toUtf8(), ShortString::MaxLength));
         return ok;
@@ -49,6 +58,11 @@ void MessageDlg(const QString& text, TMsgDlgType type)
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     return current->Input(caption, prompt, value);
+}
+
+bool PasswordQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return current->MaskedInput(caption, prompt, value);
 }
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& preset)

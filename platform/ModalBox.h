@@ -14,6 +14,11 @@ public:
     // Returns whether OK was pressed; value holds the preset text on entry
     // and the edited text on return.
     virtual bool Input(const QString& caption, const QString& prompt, QString& value) = 0;
+    // The same for a box whose field shows every typed character masked.
+    virtual bool MaskedInput(const QString& caption, const QString& prompt, QString& value)
+    {
+        return Input(caption, prompt, value);
+    }
 };
 
 // A box with one text and an OK button.
@@ -21,6 +26,8 @@ void MessageDlg(const QString& text, TMsgDlgType type);
 // A box with a caption, a prompt and one edit field preset with value;
 // the edited text is at most 255 bytes.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+// As InputQuery, for a secret: what is typed is shown masked.
+bool PasswordQuery(const QString& caption, const QString& prompt, QString& value);
 // As InputQuery, but returns the preset value when the box is cancelled.
 QString InputBox(const QString& caption, const QString& prompt, const QString& preset);
 

@@ -31,7 +31,7 @@ bool decodesAsUtf8(std::string_view bytes, QString& text)
 }
 
 // The length of bytes without a UTF-8 sequence that the end cuts short.
-size_t withoutCutCharacter(std::string_view bytes)
+size_t completeLength(std::string_view bytes)
 {
     size_t lead = bytes.size();
     for (int back = 0; back < 3 && lead > 0 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80; ++back)
@@ -45,43 +45,28 @@ size_t withoutCutCharacter(std::string_view bytes)
 
 } // namespace
 
-QString DecodeReceived(std::string_view bytes)
+std::string_view WithoutCutCharacter(std::string_view bytes)
+{
+    const std::string_view whole = bytes.substr(0, completeLength(bytes));
+    if (whole.size() == bytes.size() || !QByteArrayView(whole.data(), qsizetype(whole.size())).isValidUtf8())
+        return bytes;
+    return whole;
+}
+
+QString DecodeReceived(std::string_view bytes, size_t limit)
 {
     QString text;
     if (decodesAsUtf8(bytes, text))
         return text;
-    // A text held at the 255-byte limit may have lost the end of its last
-    // character to the cut; the rest is still UTF-8 and reads as such.
-    if (bytes.size() == size_t(ShortString::MaxLength)
-        && decodesAsUtf8(bytes.substr(0, withoutCutCharacter(bytes)), text))
-        return text;
+    if (bytes.size() == limit) {
+        const std::string_view whole = WithoutCutCharacter(bytes);
+        if (whole.size() < bytes.size())
+            return QString::fromUtf8(whole.data(), qsizetype(whole.size()));
+    }
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-ShortString ShortString::fromQString(const QString& text)
+QString DecodeReceived(std::string_view bytes)
 {
-    return ShortString(Utf8Cut(text.toUtf8(), MaxLength));
-}
-
-QString ShortString::toQString() const
-{
-    return DecodeReceived(view());
-}
-
-ShortString ShortString::Copy(int index, int count) const
-{
-    if (index < 1)
-        index = 1;
-    if (index > len || count <= 0)
-        return {};
-    int available = len - index + 1;
-    return ShortString(std::string_view(buf + index - 1, size_t(count < available ? count : available)));
-}
-
-int ShortString::Pos(std::string_view needle) const
-{
-    if (needle.empty())
-        return 0;
-    size_t at = view().find(needle);
-    return at == std::string_view::npos ? 0 : int(at) + 1;
+    return DecodeReceived(bytes, size_t(ShortString::MaxLength));
 }

@@ -3,14 +3,18 @@
 #include "platform/Exception.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,28 +78,44 @@ bool IsPrintableAscii(const char* text)
 // A scroll bar that repaints only when its picture changes. The view sets
 // the range on every added line and the position right after, and in a long
 // pane the thumb mostly stays on the same pixels, while a bar's repaint costs
-// several times the new line's. So the bar looks at itself once the current
-// event is done (before the paint that follows, which is posted at low
-// priority) and repaints only if it looks different from its last paint.
+// several times the new line's. So the values the view sets are taken
+// quietly, and the bar compares its look with its last paint only when the
+// view shows its own changes. What the user does with the bar repaints as
+// usual.
 class TQuietScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
 
+    // Whether the bar has something to settle afterwards.
+    bool SetQuietly(int32_t end, int32_t page, int32_t position)
+    {
+        QSignalBlocker blocker(this);
+        quiet = true;
+        setRange(0, end);
+        setPageStep(page);
+        setValue(position);
+        quiet = false;
+        return unsettled;
+    }
+    // Repaints if the quiet changes made the bar look different.
+    void Settle()
+    {
+        if (!unsettled)
+            return;
+        unsettled = false;
+        if (look() != shown)
+            QScrollBar::sliderChange(lastChange);
+    }
+
 protected:
     void sliderChange(SliderChange change) override
     {
-        lastChange = change;
-        if (checking)
+        if (!quiet) {
+            QScrollBar::sliderChange(change);
             return;
-        checking = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                checking = false;
-                if (look() != shown)
-                    QScrollBar::sliderChange(lastChange);
-            },
-            Qt::QueuedConnection);
+        }
+        lastChange = change;
+        unsettled = true;
     }
     void paintEvent(QPaintEvent* event) override
     {
@@ -120,12 +140,62 @@ private:
                 value() == minimum(), value() == maximum()};
     }
 
-    bool checking = false;
+    bool quiet = false;
+    bool unsettled = false;
     SliderChange lastChange = SliderValueChange;
     Look shown;
 };
 
+TQuietScrollBar* quietBar(QScrollBar* bar)
+{
+    return static_cast<TQuietScrollBar*>(bar);
+}
+
 } // namespace
+
+// The frames of every text view: lines that arrive are shown at the next
+// frame, at most one frame per FrameInterval, and the views that wait are
+// shown in the same turn of the event loop, so that they share one paint of
+// their window. A frame after a quiet spell comes at once.
+class TFrameClock : public QObject {
+public:
+    static TFrameClock& Instance()
+    {
+        // Lives as long as the application; a view outlives neither.
+        static QPointer<TFrameClock> clock;
+        if (!clock)
+            clock = new TFrameClock(QCoreApplication::instance());
+        return *clock;
+    }
+
+    void Wait(TBigText* view)
+    {
+        waiting.append(view);
+        if (!timer.isActive())
+            timer.start(sinceFrame.isValid() ? std::max<qint64>(0, TBigText::FrameInterval - sinceFrame.elapsed())
+                                             : 0);
+    }
+    void Cancel(TBigText* view) { waiting.removeAll(view); }
+
+private:
+    explicit TFrameClock(QObject* parent) : QObject(parent)
+    {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, this, &TFrameClock::tick);
+    }
+    void tick()
+    {
+        sinceFrame.start();
+        for (const QPointer<TBigText>& view : std::exchange(waiting, {}))
+            if (view)
+                view->showFrame();
+    }
+
+    QTimer timer;
+    QElapsedTimer sinceFrame;
+    QList<QPointer<TBigText>> waiting;
+};
 
 TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -154,6 +224,8 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
 
 TBigText::~TBigText()
 {
+    if (shown == Shown::NextFrame)
+        TFrameClock::Instance().Cancel(this);
     releaseAll();
 }
 
@@ -161,6 +233,8 @@ TBigText::~TBigText()
 
 void TBigText::AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint)
 {
+    // What the new line changes on the screen waits for the next frame.
+    const QScopedValueRollback<bool> arrival(arriving, true);
     int32_t before = lines.Count();
     bool wasAtEnd = hPos == 0 && vPos == std::max(0, before - visibleRows);
     bool purged = false;
@@ -187,6 +261,7 @@ void TBigText::AddLine(const ShortString& text, TColor foreground, TColor backgr
 void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor background, uint8_t justification,
                              uint8_t fontStyle)
 {
+    const QScopedValueRollback<bool> arrival(arriving, true);
     AddLine(text, foreground, background, true);
     TTextAttributes& record = *static_cast<TTextAttributes*>(attributes.Get(attributes.Count() - 1));
     record.Justification = justification;
@@ -318,7 +393,8 @@ void TBigText::updateLine(int32_t line)
 
 void TBigText::RecalcRange()
 {
-    QSize client = maximumViewportSize();
+    // A view too small for its scroll bars has no room, not less than none.
+    const QSize client = maximumViewportSize().expandedTo(QSize(0, 0));
     visibleCols = client.width() / charWidth;
     visibleRows = client.height() / lineHeight;
     pageLines = visibleRows;
@@ -330,8 +406,6 @@ void TBigText::RecalcRange()
 
 void TBigText::updateBars()
 {
-    // The range never ends below 1, so a bar never vanishes for lack of
-    // anything to scroll.
     setBar(horizontalScrollBar(), hMax, visibleCols, hPos);
     setBar(verticalScrollBar(), vMax, visibleRows, vPos);
 }
@@ -340,11 +414,11 @@ void TBigText::setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t positi
 {
     // Quietly: the scroll area would answer every range change with a
     // layout of its bars, which the fixed bar policies make pointless, and
-    // the view has already moved itself. The bar repaints all the same.
-    QSignalBlocker quiet(bar);
-    bar->setRange(0, std::max(1, end));
-    bar->setPageStep(std::max(1, page));
-    bar->setValue(position);
+    // the view has already moved itself. The bar repaints when the view
+    // shows its changes. The range never ends below 1, so a bar never
+    // vanishes for lack of anything to scroll.
+    if (quietBar(bar)->SetQuietly(std::max(1, end), std::max(1, page), position))
+        schedule();
 }
 
 void TBigText::ScrollTo(int32_t x, int32_t y)
@@ -357,23 +431,22 @@ void TBigText::ScrollTo(int32_t x, int32_t y)
     int64_t dy = int64_t(lineHeight) * (vPos - y);
     hPos = x;
     vPos = y;
-    setBar(horizontalScrollBar(), hMax, visibleCols, hPos);
-    setBar(verticalScrollBar(), vMax, visibleRows, vPos);
+    updateBars();
     movePicture(dx, dy);
 }
 
 // Moving the pixels costs about as much as a small paint, and a flood of
-// lines would move them once per line. So the moves of one turn of the
-// event loop are summed and made once, before the paint that follows
-// (paints are posted at low priority, the move at normal priority); the
-// areas invalidated meanwhile are kept in the moved picture's coordinates.
+// lines would move them once per line; under X11 each paint costs far more
+// again. So the moves and the areas invalidated are gathered and shown at
+// once: at the end of the current turn of the event loop for what the user
+// does (scrolling, resizing, a new font), at the next frame for lines that
+// arrive, so that a flood paints about once per frame however many reads
+// bring it. The areas are kept in the moved picture's coordinates.
 void TBigText::movePicture(int64_t dx, int64_t dy)
 {
-    if (!pending.queued) {
-        pending = {};
-        pending.queued = true;
-        QMetaObject::invokeMethod(this, &TBigText::flushMove, Qt::QueuedConnection);
-    }
+    schedule();
+    if (pending.spoiled)
+        return;
     pending.dx += dx;
     pending.dy += dy;
     if (std::abs(pending.dx) >= viewport()->width() || std::abs(pending.dy) >= viewport()->height())
@@ -382,32 +455,47 @@ void TBigText::movePicture(int64_t dx, int64_t dy)
         pending.dirty.translate(int(dx), int(dy));
 }
 
-void TBigText::flushMove()
-{
-    Pending move = std::move(pending);
-    pending = {};
-    if (move.spoiled) {
-        viewport()->update();
-        return;
-    }
-    viewport()->scroll(int(move.dx), int(move.dy));
-    viewport()->update(move.dirty);
-}
-
 void TBigText::invalidate(const QRect& area)
 {
-    if (pending.queued)
+    schedule();
+    if (!pending.spoiled)
         pending.dirty += area;
-    else
-        viewport()->update(area);
 }
 
 void TBigText::invalidateAll()
 {
     // Everything is painted afresh, so a pending move has nothing to carry.
-    if (pending.queued)
-        pending.spoiled = true;
-    viewport()->update();
+    schedule();
+    pending.spoiled = true;
+}
+
+void TBigText::schedule()
+{
+    if (!arriving && shown != Shown::AtOnce) {
+        if (shown == Shown::NextFrame)
+            TFrameClock::Instance().Cancel(this);
+        shown = Shown::AtOnce;
+        QMetaObject::invokeMethod(this, &TBigText::showFrame, Qt::QueuedConnection);
+    } else if (shown == Shown::No) {
+        shown = Shown::NextFrame;
+        TFrameClock::Instance().Wait(this);
+    }
+}
+
+void TBigText::showFrame()
+{
+    if (shown == Shown::No)
+        return;
+    shown = Shown::No;
+    const Pending change = std::exchange(pending, {});
+    quietBar(horizontalScrollBar())->Settle();
+    quietBar(verticalScrollBar())->Settle();
+    if (change.spoiled) {
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(int(change.dx), int(change.dy));
+    viewport()->update(change.dirty);
 }
 
 void TBigText::DoScroll(int bar, int code, int32_t thumb)
@@ -463,7 +551,7 @@ void TBigText::paintEvent(QPaintEvent* event)
 {
     // Painted before a pending move: the move would carry these new pixels
     // off their place, so the whole view is painted once more instead.
-    if (pending.queued)
+    if (shown != Shown::No)
         pending.spoiled = true;
     QPainter painter(viewport());
     const QRect area = event->rect();
@@ -629,7 +717,10 @@ bool TBigText::viewportEvent(QEvent* event)
 {
     bool handled = QAbstractScrollArea::viewportEvent(event);
     if (event->type() == QEvent::Resize) {
-        pending.spoiled = pending.queued;
+        // Qt repaints a resized view whole; a pending move would only
+        // carry the new pixels off their place.
+        if (shown != Shown::No)
+            pending.spoiled = true;
         RecalcRange();
     }
     return handled;

@@ -11,6 +11,7 @@
 
 class QPainter;
 class QScrollBar;
+class TFrameClock;
 
 // Bits of a line's font style.
 enum : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
@@ -34,8 +35,9 @@ struct TTextAttributes {
 //
 // Positions are kept in 32 bits so that every line the store holds can be
 // scrolled to. Drawing is left to Qt's paint events: an add or a scroll
-// moves the pixels already shown and asks for the uncovered part, and the
-// picture is right once the pending events have run.
+// moves the pixels already shown and asks for the uncovered part. What the
+// user does is shown once the pending events have run; added lines are shown
+// at the next frame, so a flood paints about once per FrameInterval.
 class TBigText : public QAbstractScrollArea {
     Q_OBJECT
     Q_PROPERTY(TAlign Align READ Align WRITE SetAlign)
@@ -61,6 +63,9 @@ public:
     static constexpr int32_t MaxColumns = 255;
     // With MaxLines set, the limit also applies above this many lines.
     static constexpr int32_t LineGuard = 32000;
+    // Added lines are shown at most this often (milliseconds): the screen's
+    // frame rate.
+    static constexpr int FrameInterval = 16;
 
     explicit TBigText(QWidget* parent = nullptr);
     ~TBigText() override;
@@ -140,6 +145,9 @@ public:
     int32_t CharWidth() const { return charWidth; }
     int32_t LineHeight() const { return lineHeight; }
     int32_t PageLines() const { return pageLines; }
+    // Whether changes wait to be shown, at the end of this turn of the event
+    // loop or at the next frame.
+    bool ChangesPending() const { return shown != Shown::No; }
 
 public slots:
     // Recomputes the visible rows and columns, the ranges and the bars.
@@ -158,19 +166,22 @@ protected:
     void scrollContentsBy(int, int) override {}
 
 private:
+    friend class TFrameClock;
+
     bool storeLine(const ShortString& text, TColor foreground, TColor background);
     void purge();
     void releaseAll();
     void showNewLine(bool wasAtEnd);
     void updateLine(int32_t line);
     void movePicture(int64_t dx, int64_t dy);
-    void flushMove();
     void invalidate(const QRect& area);
     void invalidateAll();
+    void schedule();
+    void showFrame();
     void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
     QColor groundColor() const;
     void updateBars();
-    static void setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position);
+    void setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position);
     void barAction(QScrollBar* bar, int which, int action);
     void placeInParent();
 
@@ -196,14 +207,18 @@ private:
     TBigList lines;
     TBigList attributes;
 
-    // The picture's move not yet made in this turn of the event loop.
+    // The picture's change not yet shown.
     struct Pending {
-        bool queued = false;
         bool spoiled = false; // everything is repainted instead of moved
         int64_t dx = 0;
         int64_t dy = 0;
         QRegion dirty; // invalidated since, in the moved picture's coordinates
     } pending;
+    // When it is shown: not at all (nothing pending), at the end of this
+    // turn of the event loop, or at the next frame.
+    enum class Shown : uint8_t { No, AtOnce, NextFrame } shown = Shown::No;
+    // A line is being added: its changes wait for the next frame.
+    bool arriving = false;
 };
 
 using TScrollStyle = TBigText::TScrollStyle;

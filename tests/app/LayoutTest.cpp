@@ -33,7 +33,7 @@ struct Control {
 
 // The two pages as the user sees them.
 const Control controls[] = {
-    {"Outline1", "ChannelsPage", "QTreeWidget", {12, 8, 601, 297}, "", "Channel List"},
+    {"Outline1", "ChannelsPage", "TOutline", {12, 8, 601, 297}, "", "Channel List"},
     {"GroupBox1", "ChannelsPage", "QGroupBox", {12, 308, 605, 49}, "", ""},
     {"AllRB", "GroupBox1", "QRadioButton", {12, 20, 37, 17}, "&All", "Show All Channels"},
     {"SelectRB", "GroupBox1", "QRadioButton", {48, 20, 69, 17}, "&Selected", "Show the selected channel(s)"},

@@ -19,7 +19,6 @@
 
 #include <QGuiApplication>
 #include <QTest>
-#include <QTreeWidgetItem>
 
 using e2e::AppSession;
 
@@ -63,7 +62,7 @@ TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndClearsThePanes)
     IRCForm->BigText1->AddLine("old talk", clBlue, clWhite, true);
     IRCForm->BigText2->AddLine("old event", clBlue, clWhite, true);
     IRCForm->ListBox1->addItem(QStringLiteral("bob"));
-    new QTreeWidgetItem(IRCForm->Outline1, {QStringLiteral("#old")});
+    IRCForm->Outline1->AddFirstLevel("#old (3)");
     IRCForm->Topic->addItem(QStringLiteral("#old"));
     IRCForm->Topic->setEditText(QStringLiteral("#typed"));
     IRCForm->TopicLine->setText(QStringLiteral("old topic"));
@@ -79,7 +78,7 @@ TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndClearsThePanes)
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);
     EXPECT_EQ(IRCForm->BigText2->Count(), 0);
     EXPECT_EQ(IRCForm->ListBox1->count(), 0);
-    EXPECT_EQ(IRCForm->Outline1->topLevelItemCount(), 0);
+    EXPECT_EQ(IRCForm->Outline1->ItemCount(), 0);
     EXPECT_EQ(IRCForm->Topic->count(), 0);
     EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
     EXPECT_TRUE(IRCForm->TopicLine->text().isEmpty());

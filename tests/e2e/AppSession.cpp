@@ -4,6 +4,7 @@
 #include "app/ConnectionState.h"
 #include "app/Forms.h"
 #include "app/Irc.h"
+#include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Ircconn.h"
 #include "widgets/BigText.h"
@@ -43,6 +44,15 @@ bool AppSession::ConnectAndLogIn(quint16 port, int timeoutMs)
     Connect(port);
     return WaitUntil([] { return LoggedIn; }, timeoutMs)
         && WaitForTraffic(QStringLiteral(" 001 "), clBlue, from, timeoutMs).has_value();
+}
+
+void AppSession::SetNickNames(const QString& first, const QString& second)
+{
+    TIniFile settings = SettingsFile();
+    settings.WriteString("Personal", "NickName", first);
+    settings.WriteString("Personal", "NickName2", second);
+    SetupDlg->tNickName->setText(first);
+    SetupDlg->tNickName2->setText(second);
 }
 
 std::vector<TrafficLine> AppSession::TrafficLog() const

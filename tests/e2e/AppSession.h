@@ -37,6 +37,10 @@ public:
     // welcomed the program (reply 001 in the traffic log).
     bool ConnectAndLogIn(quint16 port, int timeoutMs = 4000);
 
+    // The two nicks of the personal settings, which the first activation
+    // reads, and the preference dialog's fields that hold them.
+    void SetNickNames(const QString& first, const QString& second);
+
     std::vector<TrafficLine> TrafficLog() const;
     // The first traffic line at or after `from` that holds the text in the
     // given colour; its index.

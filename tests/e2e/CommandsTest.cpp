@@ -2,12 +2,12 @@
 // WHOIS answer, a taken nick, another client's talk and channel events, a
 // refused nick change, and a server that refuses the login with ERROR.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
@@ -29,14 +29,6 @@ using namespace e2e;
 
 namespace {
 
-QStringList textsOf(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
 QStringList usersOf(const QListWidget* list)
 {
     QStringList users;
@@ -44,19 +36,6 @@ QStringList usersOf(const QListWidget* list)
         users << list->item(row)->text();
     users.sort();
     return users;
-}
-
-bool paneHas(const TBigText* pane, const QString& text)
-{
-    return textsOf(pane).contains(text);
-}
-
-bool paneHasLineStarting(const TBigText* pane, const QString& start)
-{
-    for (const QString& text : textsOf(pane))
-        if (text.startsWith(start))
-            return true;
-    return false;
 }
 
 // A raw command line typed into the debug box and sent with Enter.
@@ -71,12 +50,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        // The personal settings as the preference dialog holds them.
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        settings.WriteString("Personal", "NickName2", "ann2");
-        SetupDlg->tNickName->setText("ann");
-        SetupDlg->tNickName2->setText("ann2");
+        app.SetNickNames("ann", "ann2");
     }
 
     bool logIn()

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 using namespace e2e;
@@ -98,12 +101,16 @@ TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
     joinWithDemo(); // the demo peer is in the channel
     ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
 
-    IRCForm->SendMsgToServer("JOIN #chat");
+    // The channel typed on the Chat page and joined, then a line typed.
+    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Welcome to #chat, NickName1!")); }))
         << dialogPane().join('\n').toStdString();
-    IRCForm->SendMsgToServer("PRIVMSG #chat :hello Chatty");
+    IRCForm->Edit2->setText(QStringLiteral("hello Chatty"));
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Hello NickName1! Nice to meet you")); }))
         << dialogPane().join('\n').toStdString();
+    EXPECT_TRUE(paneHolds(QStringLiteral("[***SAY***] hello Chatty")));
     EXPECT_TRUE(dialogPane().filter(QStringLiteral("Hello NickName1!")).value(0).startsWith(QStringLiteral("[Chatty   ] ")));
 
     if (const QString file = qEnvironmentVariable("CHATOVA_SCREENSHOT"); !file.isEmpty()) {

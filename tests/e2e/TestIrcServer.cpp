@@ -64,11 +64,30 @@ bool TestIrcServer::writeConfig(quint16 candidate)
                             "MaxConnectionsIP = 0\n"
                             "MaxJoins = 0\n"
                             "MaxPenaltyTime = 0\n"
-                            "[Options]\n"
-                            "DNS = no\n"
+                            + (pingTimeout > 0 ? "PingTimeout = " + QByteArray::number(pingTimeout) + "\n" : QByteArray())
+                            + "[Options]\n"
+                            "DNS = " + QByteArray(talkFirst ? "yes" : "no") + "\n"
+                            "NoticeBeforeRegistration = " + QByteArray(talkFirst ? "yes" : "no") + "\n"
                             "Ident = no\n"
-                            "PAM = no\n";
+                            "PAM = no\n"
+                            + tlsSection();
     return config.write(text) == text.size();
+}
+
+void TestIrcServer::UseTls(const QString& certFile, const QString& keyFile)
+{
+    tlsCertFile = certFile;
+    tlsKeyFile = keyFile;
+}
+
+QByteArray TestIrcServer::tlsSection() const
+{
+    if (tlsCertFile.isEmpty())
+        return {};
+    return "[SSL]\n"
+           "CertFile = " + tlsCertFile.toUtf8() + "\n"
+           "KeyFile = " + tlsKeyFile.toUtf8() + "\n"
+           "Ports = " + QByteArray::number(tlsPort) + "\n";
 }
 
 bool TestIrcServer::Start(int timeoutMs)
@@ -90,6 +109,7 @@ bool TestIrcServer::Start(int timeoutMs)
 bool TestIrcServer::startOnce(quint16 candidate, int timeoutMs)
 {
     Kill();
+    tlsPort = tlsCertFile.isEmpty() ? 0 : FreeLocalPort();
     if (!writeConfig(candidate)) {
         error = QStringLiteral("cannot write the server's configuration");
         return false;
@@ -107,7 +127,7 @@ bool TestIrcServer::startOnce(quint16 candidate, int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        if (acceptsConnections(candidate)) {
+        if (acceptsConnections(candidate) && (tlsPort == 0 || acceptsConnections(tlsPort))) {
             port = candidate;
             error.clear();
             return true;

@@ -22,6 +22,16 @@ public:
     TestIrcServer(const TestIrcServer&) = delete;
     TestIrcServer& operator=(const TestIrcServer&) = delete;
 
+    // Before Start: the server also speaks TLS, on a port of its own
+    // (TlsPort), with this certificate (chain) and key.
+    void UseTls(const QString& certFile, const QString& keyFile);
+    // Before Start: the server probes a client that has been quiet for
+    // this many seconds (5 at the least) with a PING.
+    void SetPingTimeout(int seconds) { pingTimeout = seconds; }
+    // Before Start: the server speaks first, greeting each new connection
+    // with notices while it looks up the client's name.
+    void TalkFirst() { talkFirst = true; }
+
     // Starts the server and waits until it accepts connections. Gives up
     // after timeoutMs; error() then says why.
     bool Start(int timeoutMs = 5000);
@@ -30,6 +40,7 @@ public:
 
     bool Running() const { return process.state() == QProcess::Running; }
     quint16 Port() const { return port; }
+    quint16 TlsPort() const { return tlsPort; }
     // The process group of the server and its watcher (0 when not started).
     qint64 ProcessGroup() const { return process.processId(); }
     QString Error() const { return error; }
@@ -39,12 +50,17 @@ public:
 private:
     bool startOnce(quint16 candidate, int timeoutMs);
     bool writeConfig(quint16 candidate);
+    QByteArray tlsSection() const;
 
     QTemporaryDir dir;
     QProcess process;
     QByteArray output;
     quint16 port = 0;
     QString error;
+    QString tlsCertFile, tlsKeyFile;
+    quint16 tlsPort = 0;
+    int pingTimeout = 0;
+    bool talkFirst = false;
 };
 
 // A port on 127.0.0.1 that nothing listens on right now.

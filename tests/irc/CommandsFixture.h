@@ -66,7 +66,7 @@ protected:
     void TearDown() override { DestroyForms(); }
 
     // One server line, as the line reader hands it over.
-    static void Receive(const ShortString& line)
+    static void Receive(const LineString& line)
     {
         int16_t count = 0;
         IRCForm->AnalystServerInput(line, TokenTable, count);

@@ -66,6 +66,10 @@ const DialogCase dialogCases[] = {
      {{"[bob      ] x" + times(80, "\xe2\x82\xac"), clBlue}, {indent + times(4, "\xe2\x82\xac"), clBlue}}},
     {"line bytes full on a very wide pane", 2200, "me", "bob", std::string(240, 'x') + " " + std::string(9, 'y'),
      {{"[bob      ] " + std::string(240, 'x') + " ", clBlue}, {indent + std::string(9, 'y'), clBlue}}},
+    {"text longer than a pane line", 2200, "me", "bob", std::string(480, 'x'),
+     {{"[bob      ] " + std::string(243, 'x'), clBlue}, {indent + std::string(237, 'x'), clBlue}}},
+    {"formatting codes are not counted", 517, "me", "bob", "\x02" + std::string(25, 'b') + "\x02\x03" "04,12" + std::string(25, 'c'),
+     {{"[bob      ] " + std::string(25, 'b') + std::string(25, 'c'), clBlue}}},
 };
 
 class DialogMsgTest : public PipelineTest, public testing::WithParamInterface<DialogCase> {};
@@ -76,7 +80,7 @@ TEST_P(DialogMsgTest, ColumnColourAndWrap)
     CurrentNick = c.ownNick;
     dialogPane().resize(c.paneWidth, 225);
 
-    form().AddDialogMsg(ShortString(c.nick), ShortString(c.text));
+    form().AddDialogMsg(ShortString(c.nick), LineString(c.text));
 
     EXPECT_EQ(LinesOf(dialogPane()), c.lines);
     for (int32_t i = 0; i < dialogPane().Count(); ++i) {
@@ -108,6 +112,67 @@ TEST_F(PipelineTest, SystemMessagesAreBlueOnWhite)
     EXPECT_EQ(systemPane().LineAttributes(0).Background, clWhite);
     EXPECT_EQ(dialogPane().Count(), 0);
     EXPECT_EQ(trafficLog().Count(), 0);
+}
+
+// A text longer than a row of the view goes on further rows, each cut
+// before a character that would not fit whole.
+TEST_F(PipelineTest, LongSystemMessageContinuesOnFurtherRows)
+{
+    const std::string text = "x" + times(170, "\xe2\x82\xac");
+    ASSERT_EQ(text.size(), 511u);
+    form().AddSystemMsg(LineString(text));
+    EXPECT_EQ(LinesOf(systemPane()), (std::vector<PaneLine>{{"x" + times(84, "\xe2\x82\xac"), clBlue},
+                                                           {times(85, "\xe2\x82\xac"), clBlue},
+                                                           {"\xe2\x82\xac", clBlue}}));
+
+    // Bytes that are not UTF-8 are cut where the row ends.
+    systemPane().Clear();
+    form().AddSystemMsg(LineString(std::string(300, '\xe9')));
+    EXPECT_EQ(TextsOf(systemPane(), clBlue), (std::vector<std::string>{std::string(255, '\xe9'), std::string(45, '\xe9')}));
+
+    systemPane().Clear();
+    form().AddSystemMsg("");
+    EXPECT_EQ(TextsOf(systemPane(), clBlue), std::vector<std::string>{""});
+}
+
+TEST(WithoutFormatting, RemovesTheCodesAndTheDigitsOfAColour)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x02" "bold\x02 text", "bold text"},
+        {"\x03" "04red", "red"},
+        {"\x03" "4red", "red"},
+        {"\x03" "12,4hello", "hello"},
+        {"\x03" "12,04hello", "hello"},
+        // Only two digits belong to each colour; the rest is text.
+        {"\x03" "1234", "34"},
+        {"\x03" "12,345", "5"},
+        // A comma without a digit after it, or without a colour before it, is text.
+        {"\x03" "4,text", ",text"},
+        {"\x03" ",4x", ",4x"},
+        {"\x03" "x", "x"},
+        {"a\x0f" "b\x11" "c\x16" "d\x1d" "e\x1e" "f\x1f" "g", "abcdefg"},
+        {"at the end\x03", "at the end"},
+        {"at the end\x03" "12,", "at the end,"},
+        {"at the end\x02", "at the end"},
+        {"\x02\x03\x0f", ""},
+        {"gr\x02\xc3\xbc\x02\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
+        // Other control bytes stay (a client-to-client request, a bell).
+        {"\x01" "ACTION waves\x01\x07", "\x01" "ACTION waves\x01\x07"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(std::string(WithoutFormatting(text).view()), shown) << testing::PrintToString(text);
+}
+
+TEST_F(PipelineTest, PanesShowTextWithoutFormattingTheTrafficLogAsReceived)
+{
+    CurrentNick = "me";
+    const std::string message = ":bob!b@h PRIVMSG #c :\x02hi\x02 \x03" "04,12there\x0f";
+    form().ReceiveChunk(ShortString(message + "\r\n:s 999 me \x1fsee\x1f\r\n"));
+
+    EXPECT_EQ(TextsOf(dialogPane(), clBlue), std::vector<std::string>{"[bob      ] hi there"});
+    EXPECT_EQ(TextsOf(systemPane(), clBlue), std::vector<std::string>{"? *** -  see"});
+    EXPECT_EQ(received(), (std::vector<std::string>{message, ":s 999 me \x1fsee\x1f"}));
 }
 
 TEST_F(PipelineTest, TrafficLogKeepsTheTextAndShowsItsDirection)

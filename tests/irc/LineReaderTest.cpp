@@ -24,16 +24,16 @@ const ReadCase readCases[] = {
     {"line across three reads", "", {{"XY", {}, "XY"}, {"Z\r\nW", {"XYZ"}, "\nW"}, {"\r", {"W"}, ""}}},
     {"two carriage returns", "", {{"\r\r", {"", ""}, ""}}},
     {"line feed alone never ends a line", "", {{"X\nY\r", {"XY"}, ""}}},
-    {"remainder grows to its first 255 bytes", std::string(100, 'r'),
-     {{std::string(255, 'c'), {}, std::string(100, 'r') + std::string(155, 'c')}}},
+    {"remainder grows to its first 512 bytes", std::string(400, 'r'),
+     {{std::string(255, 'c'), {}, std::string(400, 'r') + std::string(112, 'c')}}},
     {"three lines and a start", "",
      {{":a X y\r\n:b X y\r\n:c X y\r\n:d X", {":a X y", ":b X y", ":c X y"}, "\n:d X"}}},
     {"remainder ends in the line feed it kept", "", {{"a\r", {"a"}, ""}, {"\nb\r\n", {"b"}, "\n"}, {"c\r", {"c"}, ""}}},
     {"remainder starts the next line", "abc", {{"def\r", {"abcdef"}, ""}}},
     {"empty chunk changes nothing", "ab", {{"", {}, "ab"}}},
-    {"long line keeps its first 255 bytes", "",
+    {"line of 255 bytes in two reads", "",
      {{std::string(200, 'a'), {}, std::string(200, 'a')},
-      {std::string(100, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, ""}}},
+      {std::string(55, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, ""}}},
     {"empty lines", "", {{"\r\n\r\n\r\n", {"", "", ""}, "\n"}}},
     {"control bytes and bad UTF-8 pass as they are", "",
      {{"\x01\x07\x1b[0m\x7f\xff\xfe\xc3\r\n", {"\x01\x07\x1b[0m\x7f\xff\xfe\xc3"}, "\n"}}},
@@ -44,7 +44,7 @@ class ReadTest : public PipelineTest, public testing::WithParamInterface<ReadCas
 TEST_P(ReadTest, LinesAndRemainder)
 {
     const ReadCase& c = GetParam();
-    ReceiveRemainder = ShortString(c.remainder);
+    ReceiveRemainder = LineString(c.remainder);
     size_t logged = 0;
     for (size_t i = 0; i < c.steps.size(); ++i) {
         const Step& step = c.steps[i];
@@ -59,6 +59,92 @@ TEST_P(ReadTest, LinesAndRemainder)
 
 INSTANTIATE_TEST_SUITE_P(Chunks, ReadTest, testing::ValuesIn(readCases), CaseName);
 
+// Long lines split across read events at every position around the old
+// 255-byte limit and the protocol's 512: the line reaches the tokenizer
+// whole (its first 512 bytes), and the message shows whole in the pane.
+class LongLineTest : public PipelineTest, public testing::WithParamInterface<int> {
+protected:
+    static std::string messageLine(int length)
+    {
+        std::string line = ":bob!b@h PRIVMSG #c :";
+        for (int word = 0; int(line.size()) < length; ++word)
+            line += "w" + std::to_string(word) + " ";
+        line.resize(size_t(length));
+        return line;
+    }
+
+    // The wire bytes in reads of at most 255 bytes, one of them ending at split.
+    void deliver(const std::string& wire, size_t split)
+    {
+        for (const auto& [from, to] : {std::pair{size_t(0), split}, std::pair{split, wire.size()}})
+            for (size_t at = from; at < to; at += 255)
+                form().ReceiveChunk(ShortString(std::string_view(wire).substr(at, std::min<size_t>(255, to - at))));
+    }
+
+    // The dialog pane's rows without their nick column, joined.
+    std::string shownMessage()
+    {
+        std::string text;
+        for (const PaneLine& row : LinesOf(dialogPane()))
+            text += row.text.substr(12);
+        return text;
+    }
+};
+
+TEST_P(LongLineTest, ReachesTheTokenizerWholeWhereverAReadEnds)
+{
+    const int length = GetParam();
+    const std::string line = messageLine(length);
+    const std::string kept = line.substr(0, 512);
+    const std::string message = kept.substr(std::string(":bob!b@h PRIVMSG #c :").size());
+    const std::string wire = line + "\r\n";
+    for (size_t split : {1, 253, 254, 255, 256, 257, 258, 400, 509, 510, 511, 512, 513, 514, 515, 601}) {
+        if (split >= wire.size())
+            continue;
+        ResetConnectionState();
+        CurrentNick = "me";
+        dialogPane().Clear();
+        dialogPane().resize(2200, 225);
+
+        deliver(wire, split);
+
+        EXPECT_EQ(std::string(CurrentLine.view()), kept) << "split at " << split;
+        EXPECT_EQ(std::string(TokenTable[3].view()), message) << "split at " << split;
+        EXPECT_EQ(shownMessage(), message) << "split at " << split;
+        ASSERT_GT(dialogPane().Count(), 0);
+        EXPECT_EQ(dialogPane().LineText(0).view().substr(0, 12), "[bob      ] ") << "one line, split at " << split;
+        EXPECT_EQ(std::string(ReceiveRemainder.view()), "\n") << "split at " << split;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongLineTest, testing::Values(254, 255, 256, 400, 510, 512, 600),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "_bytes"; });
+
+// Multi-byte text across both limits: a line cut at 512 bytes inside a
+// character loses that piece, so every row shown holds whole characters.
+TEST_F(PipelineTest, CutInsideACharacterShowsOnlyWholeCharacters)
+{
+    const std::string head = ":bob!b@h PRIVMSG #c :";
+    std::string line = head;
+    while (line.size() < 600)
+        line += "\xe2\x82\xac";
+    ASSERT_NE((512 - head.size()) % 3, 0u) << "the cut must fall inside a character";
+    CurrentNick = "me";
+    dialogPane().resize(2200, 225);
+    for (size_t at = 0; at < line.size(); at += 200)
+        form().ReceiveChunk(ShortString(std::string_view(line).substr(at, 200)));
+    form().ReceiveChunk("\r\n");
+
+    const size_t whole = head.size() + (512 - head.size()) / 3 * 3;
+    EXPECT_EQ(std::string(CurrentLine.view()), line.substr(0, whole));
+    for (const TBigText* pane : {&dialogPane(), &trafficLog()})
+        for (int32_t i = 0; i < pane->Count(); ++i) {
+            const std::string row(pane->LineText(i).view());
+            EXPECT_TRUE(QByteArrayView(row.data(), qsizetype(row.size())).isValidUtf8()) << "row " << i;
+        }
+    EXPECT_GT(trafficLog().Count(), 1);
+}
+
 // Interpreting lines does not touch the bytes that the reader hands over,
 // also those the traffic log cannot show.
 TEST_F(PipelineTest, NulBytesReachTheInterpreter)
@@ -69,17 +155,20 @@ TEST_F(PipelineTest, NulBytesReachTheInterpreter)
     EXPECT_EQ(std::string(TokenTable[1].view()), std::string("\0b", 2));
 }
 
-TEST_F(PipelineTest, DataWithoutLineEndKeepsItsFirst255Bytes)
+TEST_F(PipelineTest, DataWithoutLineEndKeepsItsFirst512Bytes)
 {
     // 64 KiB without a carriage return, then the line end.
     const std::string chunk(255, 'z');
     for (int read = 0; read < 65536 / 255 + 1; ++read)
         form().ReceiveChunk(ShortString(chunk));
-    EXPECT_EQ(std::string(ReceiveRemainder.view()), chunk);
+    const std::string kept(512, 'z');
+    EXPECT_EQ(std::string(ReceiveRemainder.view()), kept);
     EXPECT_TRUE(received().empty());
 
     form().ReceiveChunk("\r\n");
-    EXPECT_EQ(received(), std::vector<std::string>{chunk});
+    EXPECT_EQ(std::string(CurrentLine.view()), kept);
+    // The traffic log shows it on rows of 255 bytes.
+    EXPECT_EQ(received(), (std::vector<std::string>{std::string(255, 'z'), std::string(255, 'z'), "zz"}));
     EXPECT_EQ(std::string(ReceiveRemainder.view()), "\n");
 }
 
@@ -88,7 +177,8 @@ TEST_F(PipelineTest, AThousandBlanksAreOneCutLine)
     for (int i = 0; i < 4; ++i)
         form().ReceiveChunk(ShortString(std::string(250, ' ')));
     form().ReceiveChunk("\r\n:s 999 me a b\r\n");
-    EXPECT_EQ(received(), (std::vector<std::string>{std::string(255, ' '), ":s 999 me a b"}));
+    EXPECT_EQ(received(),
+              (std::vector<std::string>{std::string(255, ' '), std::string(255, ' '), "  ", ":s 999 me a b"}));
     // The line after it is interpreted normally.
     EXPECT_EQ(TextsOf(systemPane(), clBlue).back(), "? *** -  a b");
 }

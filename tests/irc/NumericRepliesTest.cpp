@@ -427,4 +427,57 @@ TEST_F(CommandsTest, ErrorDuringLoginReturnsToTheConnectDialog)
     EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
 }
 
+// --- long replies: every token passes whole ---
+
+std::string joinedRows(const TBigText* pane, int32_t from = 0)
+{
+    std::string text;
+    for (int32_t i = from; i < pane->Count(); ++i)
+        text += std::string(pane->LineText(i).view());
+    return text;
+}
+
+TEST_F(CommandsTest, LongRepliesFillTheWhoIsBoxAndTheTopicLineWhole)
+{
+    const std::string name(300, 'n');
+    Receive(LineString(":s 311 me bob ~bob 2001:db8::1 * :" + name));
+    EXPECT_EQ(WhoisBox->Edit2->text().toStdString(), name);
+    EXPECT_EQ(WhoisBox->Edit3->text().toStdString(), "~bob@2001:db8::1");
+
+    const std::string channels = [] {
+        std::string list;
+        for (int i = 0; i < 40; ++i)
+            list += "#channel" + std::to_string(i) + " ";
+        return list;
+    }();
+    ASSERT_GT(channels.size(), 255u);
+    Receive(LineString(":s 319 me bob :" + channels));
+    EXPECT_EQ(WhoisBox->Edit5->text().toStdString(), channels);
+
+    const std::string topic(450, 't');
+    Receive(LineString(":s 332 me #c :" + topic));
+    EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), topic);
+}
+
+TEST_F(CommandsTest, LongServerBoxAndSystemLinesContinueOnFurtherRows)
+{
+    const std::string motd(400, 'm');
+    Receive(LineString(":s 372 me :" + motd));
+    EXPECT_EQ(joinedRows(ServerBox->BigText1), " " + motd);
+    EXPECT_EQ(ServerBox->BigText1->Count(), 2);
+
+    const std::string isupport = "RFC2812 IRCD=ngIRCd CHANTYPES=#&+ CHANLIMIT=#:25 MAXLIST=b:100 IDCHAN=!:5 " +
+                                 std::string(200, 'X') + "=1";
+    Receive(LineString(":s 005 me " + isupport + " :are supported on this server"));
+    EXPECT_EQ(joinedRows(IRCForm->BigText2), "? *** -  " + isupport + " are supported on this server ");
+    EXPECT_EQ(IRCForm->BigText2->Count(), 2);
+}
+
+TEST_F(CommandsTest, VersionWithAColonShowsWhole)
+{
+    Receive(LineString(":s 351 me ircd-hybrid-1:8.2.43+dfsg.1-1 irc.x :TS6ow"));
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation),
+              std::vector<QString>{"[irc.x] ircd-hybrid-1:8.2.43+dfsg.1-1"});
+}
+
 } // namespace

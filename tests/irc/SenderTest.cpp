@@ -91,11 +91,11 @@ TEST_F(PipelineTest, ProbeIsAnsweredOnTheWire)
     ASSERT_TRUE(server.Ready());
     ConnectDlg->HostNameEdit->setEditText("irc.example.net");
 
-    server.Send("PING :irc.example.net\r\n");
+    server.Send("PING :2768737177\r\n");
 
-    EXPECT_EQ(server.Receive(22), "PONG irc.example.net\r\n");
-    EXPECT_EQ(LinesOf(trafficLog()), (std::vector<PaneLine>{{"PING :irc.example.net", clBlue},
-                                                           {"PONG irc.example.net\r\n", clRed}}));
+    EXPECT_EQ(server.Receive(18), "PONG :2768737177\r\n");
+    EXPECT_EQ(LinesOf(trafficLog()), (std::vector<PaneLine>{{"PING :2768737177", clBlue},
+                                                           {"PONG :2768737177\r\n", clRed}}));
 }
 
 } // namespace

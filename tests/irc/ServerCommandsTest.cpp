@@ -28,7 +28,7 @@ TEST_P(DialogLineTest, ShowsOneLineInTheSendersColour)
 
     EXPECT_EQ(DialogPane(), std::vector<PaneLine>{GetParam().shown});
     EXPECT_TRUE(SystemPane().empty());
-    // Client-to-client requests are shown, never answered.
+    // Conversation is only shown; nothing goes back to the server.
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -43,7 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
         // character is dropped whatever it is.
         DialogCase{"ActionAnyFirstByte", ":bob!b@h PRIVMSG #c :xACTION jumps!", {"[bob      ] ACTION [jumps]", clBlue}},
         DialogCase{"ActionWithoutText", ":bob!b@h PRIVMSG #c :\x01" "ACTION\x01", {"[bob      ] ACTION []", clBlue}},
-        DialogCase{"OtherRequestShownAsText", ":bob!b@h PRIVMSG me :\x01VERSION\x01", {"[bob      ] \x01VERSION\x01", clBlue}},
         DialogCase{"MessageWithoutText", ":bob!b@h PRIVMSG #c", {"[bob      ] ", clBlue}},
         DialogCase{"Notice", ":bob!b@h NOTICE me :hi", {"[bob      ] NOTICE [hi]", clBlue}},
         DialogCase{"ServerNotice", ":irc.x NOTICE me :going down", {"[irc.x    ] NOTICE [going down]", clBlue}}),
@@ -101,8 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Leaving does not change the buttons, also for the own nick.
         EventCase{"OwnPart", ":me!u@h PART #c :later", {"me"}, {}, {"[me] from u@h leave #c"}},
         EventCase{"Nick", ":bob!b@h NICK :rob", {"ann", "bob"}, {"ann", "rob"}, {"bob!b@h change nick name as rob"}},
-        // The own nick changing leaves CurrentNick as it was.
-        EventCase{"OwnNick", ":me!u@h NICK :me2", {"me"}, {"me2"}, {"me!u@h change nick name as me2"}},
         EventCase{"Kick", ":op!o@h KICK #c bob :flood", {"bob", "op"}, {"op"}, {"[bob] is being kicked by op from #c for flood"}},
         EventCase{"KickWithVictimPrefix", ":op!o@h KICK #c bob!b@h :x", {"bob"}, {}, {"[bob] is being kicked by op from #c for x"}},
         EventCase{"KickWithMissingTokens", ":op!o@h KICK #c", {"op"}, {"op"}, {"[] is being kicked by op from #c for "}},
@@ -146,6 +143,34 @@ TEST_F(CommandsTest, OwnJoinFlipsTheButtons)
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
     EXPECT_EQ(UsersOf(IRCForm->ListBox1), std::vector<std::string>{"me"});
     EXPECT_EQ(SystemPane(), std::vector<std::string>{"[me] from u@h join #c"});
+}
+
+// The own nick follows the server, in any letter case of the old nick,
+// also when the network renames the user.
+TEST_F(CommandsTest, OwnNickChangeBecomesTheNickInUse)
+{
+    IRCForm->ListBox1->addItem("me");
+    Receive(":me!u@h NICK :me2");
+    Receive(":ME2!u@h NICK :Services-Guest1");
+
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), std::vector<std::string>{"Services-Guest1"});
+    EXPECT_EQ(CurrentNick, "Services-Guest1");
+    EXPECT_EQ(IRCForm->PNickName->text().toStdString(), "Services-Guest1");
+    EXPECT_EQ(SystemPane(), (std::vector<std::string>{"me!u@h change nick name as me2",
+                                                      "ME2!u@h change nick name as Services-Guest1"}));
+
+    // The server's later lines about the renamed user are recognised as the own.
+    IRCForm->JoinButton->setEnabled(true);
+    Receive(":Services-Guest1!u@h JOIN :#c");
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+}
+
+TEST_F(CommandsTest, AnotherUsersNickChangeLeavesTheOwnNick)
+{
+    Receive(":mel!u@h NICK :me");
+    EXPECT_EQ(CurrentNick, "me");
+    Receive(":bob!b@h NICK :rob");
+    EXPECT_EQ(CurrentNick, "me");
 }
 
 TEST_F(CommandsTest, JoinComparesTheOwnNickExactly)
@@ -199,6 +224,31 @@ TEST_F(CommandsTest, ServerErrorTextIsTakenBeforeTheBoxOpens)
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"Closing Link"});
     EXPECT_EQ(DialogPane(), (std::vector<PaneLine>{{"[bob      ] meanwhile", clBlue}}));
     EXPECT_TRUE(ConnectDlg->isVisible());
+}
+
+// --- long lines: every token passes whole ---
+
+TEST_F(CommandsTest, LongMessageTopicAndKickReasonPassWhole)
+{
+    IRCForm->BigText1->resize(517, 225);
+    std::string message;
+    while (message.size() < 480)
+        message += "word" + std::to_string(message.size()) + " ";
+    Receive(LineString(":bob!b@h PRIVMSG #c :" + message));
+    std::string shown;
+    for (const PaneLine& row : DialogPane())
+        shown += row.text.substr(12);
+    EXPECT_EQ(shown, message);
+    EXPECT_GT(DialogPane().size(), 9u);
+
+    const std::string topic(400, 't');
+    Receive(LineString(":bob!b@h TOPIC #c :" + topic));
+    EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), topic);
+    Receive(LineString(":op!o@h KICK #c bob :" + std::string(300, 'r')));
+    std::string system;
+    for (const std::string& row : SystemPane())
+        system += row;
+    EXPECT_EQ(system, "[bob] change topic to " + topic + "[bob] is being kicked by op from #c for " + std::string(300, 'r'));
 }
 
 } // namespace

@@ -31,9 +31,22 @@ const SplitCase splitCases[] = {
     {"probe with prefix", ":abc PING :x", {"abc", "PING", "x"}, 3, 3},
     {"no prefix", "NOTICE AUTH :*** Looking up your hostname", {"NOTICE", "AUTH", "*** Looking up your hostname"}, 3, 3},
     {"two blanks", ":a  b :z", {"a", "", "b", "z"}, 4, 4},
-    {"colon inside a token", ":a bc:de f", {"a", "de f"}, 2, 2},
-    {"colon inside the first token", "ERROR:x y", {"x y"}, 1, 1},
-    {"colon ending a token", ":a bc:", {"a", ""}, 2, 2},
+    {"colon inside a token", ":a bc:de f", {"a", "bc:de", "f"}, 2, 2},
+    {"colon inside the first token", "ERROR:x y", {"ERROR:x", "y"}, 1, 1},
+    {"colon ending a token", ":a bc:", {"a", "bc:"}, 1, 1},
+    {"colons inside the prefix", ":bob!b@2001:db8::1 PRIVMSG #c :hi :) there",
+     {"bob!b@2001:db8::1", "PRIVMSG", "#c", "hi :) there"}, 4, 4},
+    {"ISUPPORT entries", ":s 005 me CHANLIMIT=#:25 MAXLIST=b:100 IDCHAN=!:5 :are supported by this server",
+     {"s", "005", "me", "CHANLIMIT=#:25", "MAXLIST=b:100", "IDCHAN=!:5", "are supported by this server"}, 7, 7},
+    {"IPv6 host in a user reply", ":s 311 me bob ~bob 2001:db8::1 * :Bob Smith",
+     {"s", "311", "me", "bob", "~bob", "2001:db8::1", "*", "Bob Smith"}, 8, 8},
+    {"version with a colon", ":s 351 me ircd-hybrid-1:8.2.43+dfsg.1-1 s :TS6ow",
+     {"s", "351", "me", "ircd-hybrid-1:8.2.43+dfsg.1-1", "s", "TS6ow"}, 6, 6},
+    {"colon beginning the trailing text", ":a b ::x: y", {"a", "b", ":x: y"}, 3, 3},
+    {"trailing of 450 bytes", ":bob!b@h PRIVMSG #c :" + std::string(450, 'x'),
+     {"bob!b@h", "PRIVMSG", "#c", std::string(450, 'x')}, 4, 4},
+    {"middle token of 500 bytes", ":a " + std::string(500, 'm') + " :t", {"a", std::string(500, 'm'), "t"}, 3, 3},
+    {"line past 512 bytes", ":a b :" + std::string(600, 't'), {"a", "b", std::string(506, 't')}, 3, 3},
     {"empty trailing", ":n!u@h PRIVMSG #c :", {"n!u@h", "PRIVMSG", "#c", ""}, 4, 4},
     {"colon right after the marker", "::x y", {"x y"}, 1, 1},
     {"final blank", "a b ", {"a", "b", ""}, 2, 2},
@@ -55,16 +68,16 @@ class SplitServerLineTest : public testing::TestWithParam<SplitCase> {};
 TEST_P(SplitServerLineTest, FillsTableCountAndLengths)
 {
     const SplitCase& c = GetParam();
-    std::array<ShortString, 101> tokens;
-    for (ShortString& token : tokens)
+    std::array<LineString, 101> tokens;
+    for (LineString& token : tokens)
         token = "stale";
     constexpr int16_t untouched = -7;
     TokenLengths.fill(untouched);
 
-    const int16_t count = SplitServerLine(ShortString(c.line), tokens);
+    const int16_t count = SplitServerLine(LineString(c.line), tokens);
 
     EXPECT_EQ(count, c.count);
-    EXPECT_EQ(std::string(CurrentLine.view()), c.line.substr(0, 255));
+    EXPECT_EQ(std::string(CurrentLine.view()), c.line.substr(0, 512));
     for (size_t k = 0; k < tokens.size(); ++k) {
         const std::string expected = k < c.tokens.size() ? c.tokens[k] : "";
         EXPECT_EQ(std::string(tokens[k].view()), expected) << "token " << k;
@@ -108,7 +121,7 @@ TEST(Prefix, SplitsAtTheFirstBang)
 
 class ServerInputTest : public PipelineTest {
 protected:
-    void interpret(const ShortString& line)
+    void interpret(const LineString& line)
     {
         int16_t count = -1;
         form().AnalystServerInput(line, TokenTable, count);
@@ -119,20 +132,33 @@ TEST_F(ServerInputTest, EveryLineIsLoggedAsReceivedFirst)
 {
     const std::vector<std::string> lines = {"", ":only.prefix", "PING :x", ":s 999 me a b", "\x01\x7f junk"};
     for (const std::string& line : lines)
-        interpret(ShortString(line));
+        interpret(LineString(line));
     EXPECT_EQ(received(), lines);
 }
 
-TEST_F(ServerInputTest, ProbeIsAnsweredWithTheServerFieldAndNotTokenized)
+TEST_F(ServerInputTest, ProbeGetsItsArgumentBackAndIsNotTokenized)
 {
     ConnectDlg->HostNameEdit->setEditText("irc.example.net");
     TokenTable[1] = "kept";
     CurrentLine = "kept";
-
-    interpret("PING :abc");
-    interpret("PINGER");
-
-    EXPECT_EQ(sent(), (std::vector<std::string>{"PONG irc.example.net\r\n", "PONG irc.example.net\r\n"}));
+    const std::pair<std::string, std::string> cases[] = {
+        {"PING :abc", "PONG :abc"},
+        {"PING abc", "PONG abc"},
+        {"PING irc.x :abc def", "PONG irc.x :abc def"},
+        {"PING :", "PONG :"},
+        // Without an argument the answer names the server.
+        {"PING", "PONG irc.example.net"},
+        {"PING ", "PONG irc.example.net"},
+        {"PINGER", "PONG irc.example.net"},
+        // A long argument goes back as far as a sent line holds it.
+        {"PING :" + std::string(300, 'c'), "PONG :" + std::string(247, 'c')},
+    };
+    for (const auto& [probe, answer] : cases) {
+        interpret(LineString(probe));
+        ASSERT_FALSE(sent().empty()) << probe;
+        EXPECT_EQ(sent().back(), answer + "\r\n") << probe;
+    }
+    EXPECT_EQ(sent().size(), std::size(cases));
     EXPECT_EQ(TokenTable[1], "kept");
     EXPECT_EQ(CurrentLine, "kept");
 }

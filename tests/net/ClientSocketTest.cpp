@@ -1,4 +1,5 @@
 #include "NetTest.h"
+#include "TlsTestSupport.h"
 
 #include <QElapsedTimer>
 
@@ -16,12 +17,22 @@ protected:
         component.SetAddress("127.0.0.1");
         component.SetPort(listener.port);
     }
-    // Opens, takes the peer's end and waits for OnConnect.
+    // Opens, takes the peer's end and waits for OnConnect. Over TLS the
+    // peer's end is a TLS server with a certificate for "localhost" from an
+    // authority that the test trusts.
     bool OpenConnection()
     {
-        AimAtListener();
-        component.Open();
+        if (secure) {
+            component.SetHost("localhost");
+            component.SetPort(listener.port);
+            trust = std::make_unique<tlstest::TrustOnly>(authority);
+        } else {
+            AimAtListener();
+        }
+        component.Open(secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);
         peer = listener.Accept();
+        if (peer >= 0 && secure)
+            tlsPeer = std::make_unique<tlstest::TlsPeer>(peer, authority.Issue("localhost"));
         return peer >= 0 && WaitFor([&] { return log.Has("connect"); });
     }
     void ReadOnEveryNotification()
@@ -32,19 +43,46 @@ protected:
             received.append(text.data(), text.length());
         });
     }
-    void PeerSends(const std::string& bytes) { ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    void PeerSends(const std::string& bytes)
+    {
+        if (secure)
+            ASSERT_TRUE(tlsPeer->Send(bytes));
+        else
+            ASSERT_EQ(::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // The peer's orderly close (over TLS after its close_notify).
+    void PeerCloses()
+    {
+        if (secure)
+            tlsPeer->Close();
+        else
+            ::shutdown(peer, SHUT_WR);
+    }
     void BindTimeOutHandler()
     {
         QObject::connect(&component, &TSockCtrl::OnTimeOut, [this](QObject*, TSocket*) { log.events.push_back("timeout"); });
     }
 
+    bool secure = false;
+    tlstest::TestAuthority authority;
+    std::unique_ptr<tlstest::TrustOnly> trust;
     Listener listener;
     TClientSocket component;
     EventLog log{component};
     int peer = -1;
+    std::unique_ptr<tlstest::TlsPeer> tlsPeer;
     std::vector<int> reads;
     std::string received;
 };
+
+// The notification rules, over plain TCP and over TLS alike.
+class Transport : public ClientSocket, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { secure = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, Transport, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
 TEST_F(ClientSocket, ReportsProgressThenConnects)
 {
@@ -79,7 +117,7 @@ TEST_F(ClientSocket, ReportsProgressThenConnects)
     EXPECT_EQ(log.Count("write"), 1);
 }
 
-TEST_F(ClientSocket, ReadsALongMessageIn255ByteSlicesAndReportsThePeersCloseOnce)
+TEST_P(Transport, ReadsALongMessageIn255ByteSlicesAndReportsThePeersCloseOnce)
 {
     ReadOnEveryNotification();
     ASSERT_TRUE(OpenConnection());
@@ -91,7 +129,7 @@ TEST_F(ClientSocket, ReadsALongMessageIn255ByteSlicesAndReportsThePeersCloseOnce
     EXPECT_EQ(reads, (std::vector<int>{255, 255, 255, 235}));
     EXPECT_EQ(received, message);
 
-    ::shutdown(peer, SHUT_WR);
+    PeerCloses();
     ASSERT_TRUE(WaitFor([&] { return log.Has("info 7"); }));
     Drain();
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect", "write", "disconnect", "info 7"}));
@@ -107,7 +145,7 @@ TEST_F(ClientSocket, ReadsALongMessageIn255ByteSlicesAndReportsThePeersCloseOnce
     EXPECT_EQ(log.Count("disconnect"), 1) << "Close raised an event";
 }
 
-TEST_F(ClientSocket, NextReadNotificationWaitsForTheNextReceive)
+TEST_P(Transport, NextReadNotificationWaitsForTheNextReceive)
 {
     int notifications = 0;
     QObject::connect(&component, &TSockCtrl::OnRead, [&](QObject*, TSocket*) { ++notifications; });
@@ -402,11 +440,7 @@ TEST_F(ClientSocket, WriteNotificationComesAgainWhenRoomIsBack)
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "before connect", "info 2", "info 3", "connect", "write"}));
 
     TSocket* socket = component.Socket();
-    const ShortString line(std::string(255, 'w'));
-    int sends = 0;
-    do
-        socket->SendText(line);
-    while (socket->LastSent() != 0 && ++sends < 100000);
+    FillSendBuffer(socket);
     ASSERT_EQ(socket->LastSent(), 0) << "the send buffer never filled";
     EXPECT_TRUE(socket->Connected());
 

@@ -109,6 +109,17 @@ private:
     rlimit saved{};
 };
 
+// Sends 255-byte lines until the socket takes no more; how many it took.
+inline int FillSendBuffer(TSocket* socket)
+{
+    const ShortString line(std::string(255, 'w'));
+    int sends = 0;
+    do
+        socket->SendText(line);
+    while (socket->LastSent() != 0 && ++sends < 100000);
+    return sends;
+}
+
 inline bool DescriptorOpen(int fd)
 {
     return ::fcntl(fd, F_GETFD) != -1;

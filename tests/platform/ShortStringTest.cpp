@@ -67,3 +67,41 @@ TEST(ShortString, CutOfBytesThatAreNotUtf8KeepsTheFullLength)
     EXPECT_EQ(Utf8Cut(junk, 255).size(), 255);
     EXPECT_EQ(Utf8Cut(QByteArray("ab\xe2\x82\xac", 5), 4), QByteArray("ab"));
 }
+
+TEST(LineString, HoldsAProtocolLineAndCutsBeyondIt)
+{
+    LineString line(std::string(500, 'a'));
+    line += std::string(20, 'b');
+    EXPECT_EQ(line.length(), 512);
+    EXPECT_EQ(line.view().substr(500), std::string(12, 'b'));
+    line += 'z';
+    EXPECT_EQ(line.length(), 512);
+    EXPECT_EQ(line.Copy(501, 600).view(), std::string(12, 'b'));
+    EXPECT_EQ(LineString::fromQString(QString(300, QChar(0x00E9))).length(), 512);
+}
+
+TEST(LineString, ConvertsToAndFromTheShortStringByTheSameCut)
+{
+    const LineString line(std::string(300, 'x'));
+    const ShortString cut = line;
+    EXPECT_EQ(cut.length(), 255);
+    const LineString back = cut;
+    EXPECT_EQ(back.length(), 255);
+    // Joining the two keeps the larger capacity, whichever comes first.
+    EXPECT_EQ((ShortString("ab") + line).length(), 302);
+    EXPECT_EQ((line + ShortString("ab")).length(), 302);
+    EXPECT_EQ(("[" + line + "]").length(), 302);
+    EXPECT_TRUE(LineString("same") == ShortString("same"));
+    EXPECT_FALSE(ShortString("same") == LineString("other"));
+}
+
+TEST(LineString, DecodingAtItsLimitDropsACharacterTheCutSplit)
+{
+    // 170 three-byte euro signs and two bytes of a 171st are 512 bytes.
+    std::string euros;
+    for (int i = 0; i < 170; ++i)
+        euros += "\xe2\x82\xac";
+    euros += "\xe2\x82";
+    ASSERT_EQ(euros.size(), 512u);
+    EXPECT_EQ(LineString(euros).toQString(), QString(170, QChar(0x20AC)));
+}

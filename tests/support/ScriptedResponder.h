@@ -19,6 +19,7 @@ public:
         QString caption;
         QString text; // message text, or the prompt of an input box
         QString preset;
+        bool masked = false; // an input box that hides what is typed
     };
     struct Answer {
         bool ok = true;
@@ -35,15 +36,11 @@ public:
     }
     bool Input(const QString& caption, const QString& prompt, QString& value) override
     {
-        boxes.push_back({true, TMsgDlgType::mtInformation, caption, prompt, value});
-        whileOpen();
-        if (answers.empty())
-            return false;
-        Answer answer = answers.front();
-        answers.pop_front();
-        if (answer.ok)
-            value = answer.value;
-        return answer.ok;
+        return answer(caption, prompt, value, false);
+    }
+    bool MaskedInput(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return answer(caption, prompt, value, true);
     }
 
     // Messages only, in order.
@@ -64,6 +61,18 @@ public:
     bool processEventsWhileOpen = false;
 
 private:
+    bool answer(const QString& caption, const QString& prompt, QString& value, bool masked)
+    {
+        boxes.push_back({true, TMsgDlgType::mtInformation, caption, prompt, value, masked});
+        whileOpen();
+        if (answers.empty())
+            return false;
+        const Answer next = answers.front();
+        answers.pop_front();
+        if (next.ok)
+            value = next.value;
+        return next.ok;
+    }
     void whileOpen()
     {
         if (processEventsWhileOpen)

@@ -1,6 +1,8 @@
 // The text view's picture, read back from grabbed pixels.
 #include "BigTextFixture.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 #include <functional>
@@ -69,18 +71,33 @@ protected:
     }
 
     // What the screen shows of a part of the view: the pixels that
-    // scrolling moved and the paints that followed, once pending events
-    // have run.
+    // scrolling moved and the paints that followed, once the view has shown
+    // its changes.
     QImage ScreenOf(const QWidget* part) const
     {
-        QApplication::processEvents();
+        WaitForFrame();
+        return ScreenNow(part);
+    }
+    QImage Screen() const { return ScreenOf(view->viewport()); }
+    // What it shows at this moment.
+    QImage ScreenNow(const QWidget* part) const
+    {
         QPoint at = part->mapTo(view.get(), QPoint(0, 0));
         return view->screen()
             ->grabWindow(view->winId(), at.x(), at.y(), part->width(), part->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-    QImage Screen() const { return ScreenOf(view->viewport()); }
+
+    // Runs the event loop until the view has shown what it holds.
+    void WaitForFrame() const
+    {
+        QDeadlineTimer deadline(5000);
+        while (view->ChangesPending() && !deadline.hasExpired())
+            QTest::qWait(1);
+        EXPECT_FALSE(view->ChangesPending());
+        QApplication::processEvents();
+    }
 
     // The width the text's character cells take.
     int Advance(const char* text) const
@@ -351,6 +368,80 @@ TEST_F(BigTextPictureTest, ScreenMatchesAFreshPaintAfterAddsAndScrolls)
         EXPECT_EQ(Screen(), fresh) << step.name;
         for (QScrollBar* bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
             EXPECT_EQ(ScreenOf(bar), bar->grab().toImage().convertToFormat(QImage::Format_RGB32)) << step.name;
+    }
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A flood as the socket brings it: a few lines per turn of the event loop,
+// for many turns. The view paints about once per frame, not once per turn,
+// and ends showing what a fresh paint shows, the newest line in the last row.
+TEST_F(BigTextPictureTest, ABurstOverManyTurnsPaintsAboutOncePerFrame)
+{
+    AddLines(20);
+    WaitForFrame();
+    PaintCounter counter(view->viewport());
+    constexpr TColor Last = RGB(200, 0, 100);
+    QElapsedTimer burst;
+    burst.start();
+    int turns = 0;
+    while (burst.elapsed() < 20 * TBigText::FrameInterval) {
+        for (int i = 0; i < 3; ++i)
+            view->AddStyledLine(ShortString(("read " + std::to_string(turns) + " line " + std::to_string(i)).c_str()),
+                                clBlack, clWhite, tjLeft, 0);
+        QApplication::processEvents();
+        ++turns;
+    }
+    view->AddLine("the last line", Last, clWhite, true);
+    const qint64 elapsed = burst.elapsed();
+    WaitForFrame();
+
+    const int frames = int(elapsed / TBigText::FrameInterval) + 3;
+    EXPECT_LE(counter.paints, frames) << turns << " turns in " << elapsed << " ms";
+    // The view kept up while the lines arrived, not only at the end.
+    EXPECT_GE(counter.paints, 3) << turns << " turns in " << elapsed << " ms";
+    EXPECT_GT(turns, 2 * frames) << "too few turns to tell frames from turns";
+
+    EXPECT_EQ(Screen(), Picture());
+    EXPECT_EQ(view->LineText(view->VPos() + view->VisibleRows() - 1), "the last line");
+    EXPECT_GT(ColorCount(Screen(), Row(view->VisibleRows() - 1), Last), 10);
+}
+
+// What the user does is shown at once, also while added lines wait for
+// their frame; the lines that waited are shown with it.
+TEST_F(BigTextPictureTest, UserScrollingInsideAFrameIsShownAtOnce)
+{
+    AddLines(40);
+    WaitForFrame();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a key", [&] { QTest::keyClick(view.get(), Qt::Key_PageUp); }},
+        {"the bar", [&] { view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); }},
+        {"a resize", [&] { view->resize(view->width() - 30, view->height()); }},
+    };
+    for (const Case& c : cases) {
+        AddLines(5);
+        c.act();
+        // Shown in this turn, without waiting for a frame; Qt paints it in the next.
+        QApplication::processEvents();
+        EXPECT_FALSE(view->ChangesPending()) << c.name;
+        QApplication::processEvents();
+        EXPECT_EQ(ScreenNow(view->viewport()), Picture()) << c.name;
+        WaitForFrame();
     }
 }
 

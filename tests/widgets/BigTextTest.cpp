@@ -73,6 +73,32 @@ TEST_F(BigTextTest, BarsKeepARangeOfAtLeastOne)
     EXPECT_EQ(view->HPos(), 0);
 }
 
+// A pane squeezed to nothing (or to less than its scroll bars) has no room
+// at all: no rows, no columns, and the whole 255-column extent to scroll.
+TEST_F(BigTextTest, ZeroSizeViewHasNoRowsOrColumns)
+{
+    AddLines(3);
+    struct Case {
+        TScrollStyle bars;
+        int width, height;
+    } cases[] = {{ssBoth, 0, 0}, {ssBoth, 4, 4}, {ssVertical, 0, 0}, {ssNone, 0, 0}};
+    for (const Case& c : cases) {
+        view->SetScrollBars(c.bars);
+        view->resize(c.width, c.height);
+        QApplication::processEvents();
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_EQ(view->VisibleCols(), 0) << name;
+        EXPECT_EQ(view->VisibleRows(), 0) << name;
+        EXPECT_EQ(view->PageLines(), 0) << name;
+        EXPECT_EQ(view->HMax(), TBigText::MaxColumns) << name;
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), TBigText::MaxColumns) << name;
+        EXPECT_EQ(view->VMax(), 3) << name;
+        view->DoScroll(0, 7, 0);
+        EXPECT_EQ(view->HPos(), TBigText::MaxColumns) << name;
+        view->DoScroll(0, 6, 0);
+    }
+}
+
 TEST_F(BigTextTest, GeometryFollowsTheFont)
 {
     QFontMetrics metrics(view->Font(), view->viewport());

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ShortString.h"
+
+class TIRCForm;
+
+// Sets the topic of the channel named in Topic to value, then asks the
+// server for the channel's topic; an empty value only asks.
+void SendTopic(TIRCForm& form, const ShortString& value);
+// Asks the server who nick is; the Who Is box's operator tick is cleared
+// until the answer says otherwise.
+void AskWhois(TIRCForm& form, const ShortString& nick);

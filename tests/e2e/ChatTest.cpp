@@ -1,0 +1,188 @@
+// Talking in a channel against a real server, with a second client in it:
+// joining with the Join button, the three kinds typed into the message
+// field, the other client's talk, the topic, a user looked up with a double
+// click, leaving, and the slash commands.
+#include "tests/e2e/AppSession.h"
+#include "tests/e2e/PeerClient.h"
+#include "tests/e2e/TestIrcServer.h"
+
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "app/Setup.h"
+#include "dialogs/Whois.h"
+#include "widgets/BigText.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+QStringList textsOf(const TBigText* pane)
+{
+    QStringList texts;
+    for (int32_t i = 0; i < pane->Count(); ++i)
+        texts << pane->LineText(i).toQString();
+    return texts;
+}
+
+QStringList usersOf(const QListWidget* list)
+{
+    QStringList users;
+    for (int row = 0; row < list->count(); ++row)
+        users << list->item(row)->text();
+    return users;
+}
+
+class Chat : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        TIniFile settings = SettingsFile();
+        settings.WriteString("Personal", "NickName", "ann");
+        SetupDlg->tNickName->setText("ann");
+        ASSERT_TRUE(bob.Connect(server.Port()));
+        app.Connect(server.Port());
+        ASSERT_TRUE(WaitUntil([] { return IRCForm->ServerName->text() == "127.0.0.1"; }, 4000));
+        IRCForm->show();
+    }
+
+    // The channel typed into the channel field, then the Join button; true
+    // once the server's echo of the join has flipped the buttons.
+    bool joinWithButton(const QString& channel)
+    {
+        IRCForm->Topic->setEditText(channel);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+        return WaitUntil([] { return IRCForm->LeaveButton->isEnabled() && !IRCForm->JoinButton->isEnabled(); });
+    }
+    static void typeAndEnter(const QString& text)
+    {
+        IRCForm->Edit2->setText(text);
+        QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+    }
+    static bool listHolds(const QStringList& users)
+    {
+        return WaitUntil([&] { return usersOf(IRCForm->ListBox1) == users; });
+    }
+
+    TestIrcServer server;
+    PeerClient bob{"bob"};
+    AppSession app;
+};
+
+TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
+{
+    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ASSERT_TRUE(listHolds({"ann", "bob"}));
+
+    IRCForm->SayRB->setChecked(true);
+    typeAndEnter("hello bob");
+    IRCForm->NoticeRB->setChecked(true);
+    typeAndEnter("a notice");
+    IRCForm->ActionRB->setChecked(true);
+    typeAndEnter("waves");
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG #chat :hello bob").has_value());
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 NOTICE #chat :a notice").has_value());
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG #chat :\x01" "ACTION waves\x01").has_value());
+
+    bob.Say("#chat", "hi ann");
+    const TBigText* pane = IRCForm->BigText1;
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << textsOf(pane).join('\n').toStdString();
+    EXPECT_EQ(textsOf(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
+                                          "[bob      ] hi ann"}));
+}
+
+TEST_F(Chat, TopicSetThroughTheMenuComesBackIntoTheTopicLine)
+{
+    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(bob.Join("#chat"));
+
+    app.boxes.answers.push_back({true, "plans for today"});
+    IRCForm->Topic1->trigger();
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 TOPIC #chat :plans for today").has_value());
+    EXPECT_TRUE(WaitUntil([] { return IRCForm->TopicLine->text() == "plans for today"; }));
+    // The second line asks for the topic; the server's answer holds it too.
+    EXPECT_TRUE(app.WaitForTraffic(" 332 ann #chat :plans for today", clBlue).has_value());
+}
+
+TEST_F(Chat, DoubleClickOnANickFillsTheWhoIsBox)
+{
+    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ASSERT_TRUE(listHolds({"ann", "bob"}));
+    WhoisBox->Edit1->clear();
+
+    // A double click begins with the press of a click, which selects.
+    QListWidget* list = IRCForm->ListBox1;
+    const QPoint bob = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, bob);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, bob);
+
+    EXPECT_TRUE(app.WaitForTraffic("WHOIS bob", clRed).has_value());
+    ASSERT_TRUE(WaitUntil([] { return WhoisBox->isVisible() && WhoisBox->Edit1->text() == "bob"; }));
+    EXPECT_EQ(WhoisBox->Edit2->text(), "Test peer bob");
+    EXPECT_FALSE(WhoisBox->CheckBox1->isChecked());
+}
+
+TEST_F(Chat, LeaveSendsPartAndEmptiesTheList)
+{
+    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ASSERT_TRUE(listHolds({"ann", "bob"}));
+
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PART #chat").has_value());
+    EXPECT_EQ(IRCForm->ListBox1->count(), 0);
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
+    // The server's echo of the part changes nothing more.
+    ASSERT_TRUE(app.WaitForTraffic(" PART #chat", clBlue).has_value());
+    EXPECT_EQ(IRCForm->ListBox1->count(), 0);
+}
+
+TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
+{
+    ASSERT_TRUE(bob.Join("#chat"));
+
+    typeAndEnter("/join #chat");
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#chat").has_value());
+    ASSERT_TRUE(WaitUntil([] { return IRCForm->LeaveButton->isEnabled(); }));
+    EXPECT_EQ(IRCForm->UserName->text(), "#chat");
+    EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
+
+    typeAndEnter("/me waves");
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG #chat :\x01" "ACTION waves\x01").has_value());
+
+    typeAndEnter("/msg bob psst");
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG bob :psst").has_value());
+    EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
+}
+
+TEST_F(Chat, TheOwnNickFollowsTheServer)
+{
+    typeAndEnter("/nick annie");
+
+    ASSERT_TRUE(WaitUntil([] { return CurrentNick == "annie"; }));
+    EXPECT_EQ(IRCForm->PNickName->text(), "annie");
+    // The server's echo of the next join is known as the own one.
+    EXPECT_TRUE(joinWithButton("#chat"));
+    EXPECT_TRUE(listHolds({"annie"}));
+}
+
+} // namespace

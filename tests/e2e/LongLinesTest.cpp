@@ -1,0 +1,121 @@
+// Lines as long as the protocol allows, from a real server: the names
+// reply of a channel of 81 users and a message of 480 characters arrive
+// whole in the user list, the dialog pane and the traffic log.
+#include "tests/e2e/AppSession.h"
+#include "tests/e2e/PeerClient.h"
+#include "tests/e2e/TestIrcServer.h"
+
+#include "app/Irc.h"
+#include "app/Setup.h"
+#include "tests/support/QtPrinters.h"
+#include "widgets/BigText.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+QStringList usersOf(const QListWidget* list)
+{
+    QStringList users;
+    for (int row = 0; row < list->count(); ++row)
+        users << list->item(row)->text();
+    users.sort();
+    return users;
+}
+
+class LongLines : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        TIniFile settings = SettingsFile();
+        settings.WriteString("Personal", "NickName", "ann");
+        SetupDlg->tNickName->setText("ann");
+        ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    }
+
+    void join(const QString& channel)
+    {
+        IRCForm->Topic->setEditText(channel);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    }
+
+    // The traffic log's rows from the one that starts the line, joined
+    // for as long as they make up its start.
+    QString loggedLine(const QString& start, int rows)
+    {
+        const std::optional<int> first = app.WaitForTraffic(start, clBlue);
+        if (!first)
+            return {};
+        const std::vector<TrafficLine> log = app.TrafficLog();
+        QString text;
+        for (int i = *first; i < *first + rows && i < int(log.size()); ++i)
+            text += log[size_t(i)].text;
+        return text;
+    }
+
+    TestIrcServer server;
+    AppSession app;
+};
+
+TEST_F(LongLines, NamesOfEightyOneUsersFillTheUserListWhole)
+{
+    // Eighty members of nine characters each make the server's names
+    // reply one line of about 500 bytes and a second one.
+    std::vector<std::unique_ptr<PeerClient>> members;
+    QStringList expected{"ann"};
+    for (int i = 0; i < 80; ++i) {
+        const QByteArray nick = "member" + QByteArray::number(100 + i);
+        members.push_back(std::make_unique<PeerClient>(nick));
+        ASSERT_TRUE(members.back()->Connect(server.Port())) << nick.toStdString();
+        ASSERT_TRUE(members.back()->Join("#big")) << nick.toStdString();
+        expected << QString::fromLatin1(nick);
+    }
+    expected.sort();
+
+    join("#big");
+
+    ASSERT_TRUE(app.WaitForTraffic(" 366 ann #big ", clBlue).has_value());
+    const std::optional<int> names = app.FindTraffic(" 353 ann ", clBlue);
+    ASSERT_TRUE(names.has_value());
+    // The first names line goes on beyond a row of the log.
+    EXPECT_EQ(app.TrafficLog()[size_t(*names)].text.size(), 255);
+    EXPECT_EQ(usersOf(IRCForm->ListBox1), expected);
+}
+
+TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)
+{
+    // A one-letter nick leaves the relayed line room for all of it.
+    PeerClient b("b");
+    ASSERT_TRUE(b.Connect(server.Port()));
+    QByteArray message;
+    for (int word = 0; message.size() < 480; ++word)
+        message += "word" + QByteArray::number(word) + " ";
+    message.truncate(479);
+    message += "!";
+    IRCForm->BigText1->resize(517, 225);
+
+    b.Say("ann", message);
+
+    // The server relays it as a line of more than 500 bytes.
+    const QString wire = ":b!~b@127.0.0.1 PRIVMSG ann :" + QString::fromLatin1(message);
+    ASSERT_GT(wire.size(), 500);
+    EXPECT_EQ(loggedLine(":b!", 2), wire);
+
+    const TBigText* pane = IRCForm->BigText1;
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() > 0 && pane->LineText(pane->Count() - 1).view().ends_with("!"); }));
+    QString shown;
+    for (int32_t i = 0; i < pane->Count(); ++i)
+        shown += pane->LineText(i).toQString().mid(12);
+    EXPECT_EQ(shown, QString::fromLatin1(message));
+    EXPECT_TRUE(pane->LineText(0).toQString().startsWith("[b        ] "));
+}
+
+} // namespace

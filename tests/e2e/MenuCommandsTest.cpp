@@ -1,0 +1,232 @@
+// The menu commands against a real server: the server queries and their
+// answers in the boxes, WHOIS and WHOWAS, INVITE and KICK as a second
+// client sees them, the nick change, the mode dialogs, and another
+// client's CTCP request answered.
+#include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
+#include "tests/e2e/PeerClient.h"
+#include "tests/e2e/TestIrcServer.h"
+
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "dialogs/Chanmode.h"
+#include "dialogs/Server.h"
+#include "dialogs/Usermode.h"
+#include "dialogs/Whois.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+class MenuCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+        app.SetNickNames("ann", "ann2");
+        ASSERT_TRUE(app.ConnectAndLogIn(server.Port())) << trafficText().toStdString();
+    }
+
+    // Joins the channel as the user does: its name typed into the channel
+    // box, which the commands act on, and the Join button pressed.
+    bool join(const QString& channel)
+    {
+        IRCForm->Topic->setEditText(channel);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+        return WaitUntil([] { return !IRCForm->JoinButton->isEnabled() && IRCForm->ListBox1->count() > 0; });
+    }
+
+    // Runs a menu entry with the prompt answered by OK and value.
+    void choose(QAction* entry, const QString& value)
+    {
+        app.boxes.answers.push_back({true, value});
+        entry->trigger();
+    }
+
+    std::vector<QString> messages(TMsgDlgType type) const { return app.boxes.messages(type); }
+    bool waitForMessage(TMsgDlgType type, size_t count) const
+    {
+        return WaitUntil([&] { return messages(type).size() >= count; });
+    }
+
+    QString trafficText() const
+    {
+        QStringList lines;
+        for (const TrafficLine& line : app.TrafficLog())
+            lines << line.text;
+        return lines.join('\n');
+    }
+
+    TestIrcServer server;
+    AppSession app;
+};
+
+TEST_F(MenuCommands, ServerQueriesAnswerInTheirBoxes)
+{
+    ASSERT_TRUE(join("#chat"));
+    ServerBox->hide();
+
+    choose(IRCForm->VERSION1, "");
+    ASSERT_TRUE(waitForMessage(TMsgDlgType::mtInformation, 1)) << trafficText().toStdString();
+    EXPECT_TRUE(messages(TMsgDlgType::mtInformation).back().startsWith("[irc.chatova.test] ngIRCd-"))
+        << messages(TMsgDlgType::mtInformation).back().toStdString();
+
+    choose(IRCForm->TIME1, "");
+    ASSERT_TRUE(waitForMessage(TMsgDlgType::mtInformation, 2)) << trafficText().toStdString();
+    EXPECT_TRUE(messages(TMsgDlgType::mtInformation).back().startsWith("[irc.chatova.test] "));
+
+    // Each query's replies come into an emptied box, which its closing
+    // reply shows. This server answers the statistics letter c with the
+    // closing reply alone, and has no administrator lines configured.
+    struct Query {
+        QAction* entry;
+        const char* closingReply;
+        QStringList lines;
+    };
+    const Query queries[] = {
+        {IRCForm->STATS1, " 219 ann c ", {}},
+        {IRCForm->LINKS1, " 365 ann ", {" irc.chatova.test irc.chatova.test"}},
+        {IRCForm->DESCRIPTION1, " 374 ann ", {" ngIRCd 26.1-", " Birth Date: ", " On-line since "}},
+        {IRCForm->Administrator1, " 259 ann ", {"", "", ""}},
+    };
+    for (const Query& query : queries) {
+        SCOPED_TRACE(query.entry->text().toStdString());
+        ServerBox->hide();
+        const int from = int(app.TrafficLog().size());
+        choose(query.entry, "");
+        ASSERT_TRUE(app.WaitForTraffic(query.closingReply, clBlue, from).has_value()) << trafficText().toStdString();
+        EXPECT_TRUE(ServerBox->isVisible());
+        const QStringList shown = textsOf(ServerBox->BigText1);
+        ASSERT_EQ(shown.size(), query.lines.size()) << shown.join('\n').toStdString();
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(query.lines[i])) << shown[i].toStdString();
+    }
+    EXPECT_TRUE(messages(TMsgDlgType::mtError).empty());
+}
+
+TEST_F(MenuCommands, WhoisAndWhowasFillTheWhoIsBoxOrShowTheError)
+{
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+
+    choose(IRCForm->Whois1, "bob");
+    ASSERT_TRUE(WaitUntil([] { return WhoisBox->isVisible() && !WhoisBox->Edit6->text().isEmpty(); }));
+    EXPECT_EQ(WhoisBox->Edit1->text(), "bob");
+    EXPECT_EQ(WhoisBox->Edit2->text(), "Test peer bob");
+
+    choose(IRCForm->Whois1, "nobody");
+    ASSERT_TRUE(waitForMessage(TMsgDlgType::mtError, 1));
+    EXPECT_TRUE(messages(TMsgDlgType::mtError).back().startsWith("ann nobody ")) << messages(TMsgDlgType::mtError).back().toStdString();
+
+    // This server keeps no history of clients that were on for less than
+    // half a minute, so a nick that just left is unknown to WHOWAS too.
+    choose(IRCForm->Whowas1, "bob");
+    ASSERT_TRUE(waitForMessage(TMsgDlgType::mtError, 2)) << trafficText().toStdString();
+    EXPECT_EQ(messages(TMsgDlgType::mtError).back(), "ann bob There was no such nickname  ");
+    EXPECT_TRUE(paneHasLineStarting(IRCForm->BigText2, "*** ERROR : ann bob There was no such nickname"));
+}
+
+TEST_F(MenuCommands, InviteKickAndNickChangeReachTheOtherClient)
+{
+    ASSERT_TRUE(join("#chat"));
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+
+    choose(IRCForm->Invite1, "bob");
+    const auto invite = bob.WaitForLine(" INVITE bob ");
+    ASSERT_TRUE(invite.has_value());
+    EXPECT_TRUE(invite->startsWith(":ann!")) << invite->toStdString();
+    EXPECT_TRUE(invite->endsWith("#chat")) << invite->toStdString();
+
+    ASSERT_TRUE(bob.Join("#chat"));
+    choose(IRCForm->ChangeNickname1, "annie");
+    EXPECT_EQ(app.boxes.boxes.back().preset, "ann");
+    const auto nick = bob.WaitForLine(" NICK ");
+    ASSERT_TRUE(nick.has_value());
+    EXPECT_TRUE(nick->startsWith(":ann!")) << nick->toStdString();
+    EXPECT_TRUE(nick->endsWith("annie")) << nick->toStdString();
+    EXPECT_EQ(CurrentNick, "annie");
+    EXPECT_EQ(IRCForm->PNickName->text(), "annie");
+
+    choose(IRCForm->Kick1, "bob");
+    const auto kick = bob.WaitForLine(" KICK #chat bob");
+    ASSERT_TRUE(kick.has_value());
+    EXPECT_TRUE(kick->startsWith(":annie!")) << kick->toStdString();
+    ASSERT_TRUE(WaitUntil([] { return IRCForm->ListBox1->findItems("bob", Qt::MatchExactly).isEmpty(); }));
+    EXPECT_TRUE(messages(TMsgDlgType::mtError).empty());
+}
+
+TEST_F(MenuCommands, UserModeDialogMakesTheOwnNickInvisible)
+{
+    IRCForm->User1->trigger();
+    UserModeBox->iCB->setChecked(true);
+    const int from = int(app.TrafficLog().size());
+    QTest::mouseClick(UserModeBox->OKButton, Qt::LeftButton);
+
+    ASSERT_TRUE(app.WaitForTraffic("MODE ann +i", clRed, from).has_value());
+    ASSERT_TRUE(app.WaitForTraffic("MODE ann -sw", clRed, from).has_value());
+    const auto answer = app.WaitForTraffic(" MODE ann :+i", clBlue, from);
+    ASSERT_TRUE(answer.has_value()) << trafficText().toStdString();
+    EXPECT_FALSE(UserModeBox->isVisible());
+}
+
+TEST_F(MenuCommands, ChannelModeDialogLinesReachTheServer)
+{
+    ASSERT_TRUE(join("#chat"));
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ASSERT_TRUE(WaitUntil([] { return IRCForm->ListBox1->count() == 2; }));
+    const int32_t systemBefore = IRCForm->BigText2->Count();
+
+    IRCForm->Channel1->trigger();
+    ChannelModeBox->mCB->setChecked(true);
+    ChannelModeBox->tCB->setChecked(true);
+    ChannelModeBox->nCB->setChecked(true);
+    const int from = int(app.TrafficLog().size());
+    QTest::mouseClick(ChannelModeBox->OKButton, Qt::LeftButton);
+
+    for (const char* line : {"MODE #chat -o\r\n", "MODE #chat -b\r\n", "MODE #chat +tnm\r\n", "MODE #chat -psilvk\r\n"})
+        EXPECT_TRUE(app.FindTraffic(line, clRed, from).has_value()) << line;
+    // The other member sees the moderation go on; the program shows no
+    // mode change of its own.
+    const auto moderated = bob.WaitForLine(" MODE #chat +tnm");
+    ASSERT_TRUE(moderated.has_value()) << trafficText().toStdString();
+    ASSERT_TRUE(app.WaitForTraffic(" MODE #chat +tnm", clBlue, from).has_value());
+    // Error replies (this server has no mode p) come as error boxes, each
+    // also a system line; the modes without their parameters change nothing.
+    WaitUntil([] { return false; }, 300);
+    const std::vector<QString> errors = messages(TMsgDlgType::mtError);
+    EXPECT_EQ(errors, std::vector<QString>{"ann p is unknown mode char for #chat  "});
+    QStringList newSystemLines = textsOf(IRCForm->BigText2).mid(systemBefore);
+    QStringList errorLines;
+    for (const QString& error : errors)
+        errorLines << "*** ERROR : " + error;
+    EXPECT_EQ(newSystemLines, errorLines) << trafficText().toStdString();
+    EXPECT_FALSE(ChannelModeBox->isVisible());
+}
+
+TEST_F(MenuCommands, AnotherClientsVersionRequestGetsOneNotice)
+{
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+
+    for (int i = 0; i < 5; ++i)
+        bob.Say("ann", "\x01VERSION\x01");
+
+    const auto answer = bob.WaitForLine(" NOTICE bob :");
+    ASSERT_TRUE(answer.has_value()) << trafficText().toStdString();
+    EXPECT_TRUE(answer->startsWith(":ann!")) << answer->toStdString();
+    EXPECT_TRUE(answer->endsWith(" NOTICE bob :\x01VERSION Chatova 1.0\x01")) << answer->toStdString();
+    ASSERT_TRUE(WaitUntil([] { return IRCForm->BigText2->Count() >= 5; }));
+    EXPECT_FALSE(bob.WaitForLine(" NOTICE bob :", 500).has_value()) << "the burst is answered once";
+    EXPECT_EQ(textsOf(IRCForm->BigText2).count("[bob] asks VERSION"), 5);
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// Joining and leaving the channel, setting its topic and asking who a user
+// of the list is.
+#include "CommandsFixture.h"
+
+#include "dialogs/Whois.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+std::vector<std::string> channelsOf(const QComboBox* combo)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.push_back(combo->itemText(i).toStdString());
+    return items;
+}
+
+class ChannelActionsTest : public CommandsTest {
+protected:
+    static void typeChannel(const QString& channel) { IRCForm->Topic->setEditText(channel); }
+    static void join(const QString& channel)
+    {
+        typeChannel(channel);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    }
+};
+
+TEST_F(ChannelActionsTest, JoinSendsJoinAndMakesTheChannelTheRecipient)
+{
+    IRCForm->ListBox1->addItem("old");
+    IRCForm->BigText1->AddLine("old talk", clBlue, clWhite, true);
+    IRCForm->UserName->setText("bob");
+    ListingChannels = true;
+
+    join("#chat");
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"JOIN #chat\r\n"});
+    EXPECT_EQ(IRCForm->UserName->text(), "#chat");
+    EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
+    EXPECT_EQ(channelsOf(IRCForm->Topic), std::vector<std::string>{"#chat"});
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#chat");
+    EXPECT_EQ(IRCForm->ListBox1->count(), 0);
+    EXPECT_EQ(IRCForm->BigText1->Count(), 0);
+    EXPECT_FALSE(ListingChannels) << "the names reply of the channel goes to the user list";
+    // The buttons wait for the server's echo of the join.
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+
+    Receive(":me!u@h JOIN :#chat");
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+}
+
+TEST_F(ChannelActionsTest, JoiningTwiceListsTheChannelTwice)
+{
+    join("#chat");
+    join("#chat");
+    EXPECT_EQ(channelsOf(IRCForm->Topic), (std::vector<std::string>{"#chat", "#chat"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #chat\r\n", "JOIN #chat\r\n"}));
+}
+
+TEST_F(ChannelActionsTest, JoinWithAnEmptyChannelSendsJoinAlone)
+{
+    IRCForm->ListBox1->addItem("old");
+    IRCForm->BigText1->AddLine("old talk", clBlue, clWhite, true);
+
+    join("");
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"JOIN \r\n"});
+    EXPECT_EQ(IRCForm->ListBox1->count(), 0);
+    EXPECT_EQ(IRCForm->BigText1->Count(), 0);
+}
+
+TEST_F(ChannelActionsTest, EnterInTheChannelFieldJoinsEvenWhileJoinIsDisabled)
+{
+    IRCForm->JoinButton->setEnabled(false);
+    IRCForm->LeaveButton->setEnabled(true);
+    typeChannel("#chat");
+
+    QTest::keyClick(IRCForm->Topic, Qt::Key_A);
+    QTest::keyClick(IRCForm->Topic, Qt::Key_Escape);
+    EXPECT_TRUE(Sent().empty()) << "other keys do not join";
+
+    QTest::keyClick(IRCForm->Topic, Qt::Key_Return);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"JOIN #chata\r\n"});
+}
+
+TEST_F(ChannelActionsTest, ChoosingAChannelOfTheListMakesItTheRecipient)
+{
+    join("#a");
+    join("#b");
+    join("#c");
+    IRCForm->UserName->setText("bob");
+    ASSERT_EQ(IRCForm->Topic->currentIndex(), 0);
+
+    // The arrow key chooses the next entry of the list.
+    QTest::keyClick(IRCForm->Topic, Qt::Key_Down);
+
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#b");
+    EXPECT_EQ(IRCForm->UserName->text(), "#b");
+    EXPECT_EQ(Sent().size(), 3u) << "choosing does not join";
+}
+
+TEST_F(ChannelActionsTest, LeavePartsTheChannelNamedNow)
+{
+    join("#a");
+    Receive(":me!u@h JOIN :#a");
+    Receive(":s 332 me #a :the topic");
+    IRCForm->ListBox1->addItem("bob");
+    typeChannel("#b");
+
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #a\r\n", "PART #b\r\n"}));
+    EXPECT_EQ(IRCForm->ListBox1->count(), 0);
+    EXPECT_TRUE(IRCForm->TopicLine->text().isEmpty());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
+    EXPECT_EQ(channelsOf(IRCForm->Topic), std::vector<std::string>{"#a"}) << "the list keeps its entries";
+    EXPECT_TRUE(IRCForm->PChannel->text().isEmpty());
+}
+
+// --- Setting > Topic ---
+
+struct TopicCase {
+    const char* name;
+    bool ok;
+    const char* value;
+    std::vector<std::string> sent;
+};
+
+class TopicCommand : public ChannelActionsTest, public testing::WithParamInterface<TopicCase> {};
+
+TEST_P(TopicCommand, SetsOrRefreshesTheTopic)
+{
+    typeChannel("#chat");
+    boxes.answers.push_back({GetParam().ok, GetParam().value});
+
+    IRCForm->Topic1->trigger();
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].input);
+    EXPECT_EQ(boxes.boxes[0].caption, "Set topic of current channel (empty for refresh topic)");
+    EXPECT_EQ(boxes.boxes[0].text, "");
+    EXPECT_EQ(boxes.boxes[0].preset, "");
+    EXPECT_EQ(Sent(), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Topic, TopicCommand,
+    testing::Values(TopicCase{"NewTopic", true, "fresh news", {"TOPIC #chat :fresh news\r\n", "TOPIC #chat\r\n"}},
+                    // An empty value asks for the topic without removing it.
+                    TopicCase{"EmptyValueRefreshes", true, "", {"TOPIC #chat\r\n"}},
+                    TopicCase{"Cancel", false, "ignored", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the user list ---
+
+TEST_F(ChannelActionsTest, DoubleClickAsksWhoTheUserIs)
+{
+    for (const char* nick : {"ann", "bob", "carl"})
+        IRCForm->ListBox1->addItem(nick);
+    WhoisBox->CheckBox1->setChecked(true);
+    IRCForm->show();
+    QListWidget* list = IRCForm->ListBox1;
+    const QRect bob = list->visualItemRect(list->item(1));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, bob.center());
+    EXPECT_TRUE(Sent().empty()) << "a click only selects";
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, bob.center());
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"WHOIS bob\r\n"});
+    EXPECT_FALSE(WhoisBox->CheckBox1->isChecked()) << "the reply ticks it again for an operator";
+}
+
+TEST_F(ChannelActionsTest, DoubleClickWithNothingSelectedSendsNothing)
+{
+    IRCForm->ListBox1->addItem("bob");
+    IRCForm->show();
+    QListWidget* list = IRCForm->ListBox1;
+    const QPoint belowTheEntries = list->visualItemRect(list->item(0)).bottomLeft() + QPoint(5, 40);
+
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, belowTheEntries);
+
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_TRUE(Sent().empty());
+}
+
+} // namespace

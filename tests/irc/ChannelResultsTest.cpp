@@ -1,0 +1,325 @@
+// The channel list and names results: the channel tree's entries, the user
+// list filled from the names of the channel in the combo box, and the end
+// replies, fed as wire lines through the interpreter (minimum user count 3).
+#include "CommandsFixture.h"
+
+#include "platform/Exception.h"
+#include "platform/Outline.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace {
+
+// The tree over all levels, in numbering order; children marked "- ".
+std::vector<std::string> Tree()
+{
+    const TOutline* tree = IRCForm->Outline1;
+    std::vector<std::string> entries;
+    for (int n = 1; n <= tree->ItemCount(); ++n)
+        entries.push_back((tree->ItemLevel(n) == 2 ? "- " : "") + std::string(tree->ItemText(n).view()));
+    return entries;
+}
+
+std::vector<std::string> SortedUsers()
+{
+    std::vector<std::string> users = UsersOf(IRCForm->ListBox1);
+    std::sort(users.begin(), users.end());
+    return users;
+}
+
+// One line as its tokens, the last one trailing, for texts longer than one
+// received line can carry: a line of as many tokens is split, then the
+// tokens are put in its place.
+void ReceiveTokens(int reply, std::vector<std::string> tokens)
+{
+    std::string shape;
+    for (size_t i = 1; i < tokens.size(); ++i)
+        shape += "t ";
+    SplitServerLine(ShortString(shape + ":t"), TokenTable);
+    for (size_t i = 0; i < tokens.size(); ++i)
+        TokenTable[i] = ShortString(tokens[i]);
+    IRCForm->ChannelResultReply(reply);
+}
+
+class ChannelResults : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); // as the list request leaves it
+    }
+    void TearDown() override
+    {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        CommandsTest::TearDown();
+    }
+    static void Listing() { ListingChannels = true; }
+    static void Joined(const char* channel)
+    {
+        ListingChannels = false;
+        IRCForm->Topic->setEditText(QString::fromUtf8(channel));
+    }
+    static bool Hourglass() { return QGuiApplication::overrideCursor() != nullptr; }
+};
+
+// --- list entries ---
+
+struct ListCase {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<std::string> tree;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
+
+class ListEntryTest : public ChannelResults, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListEntryTest, BuildsTheTree)
+{
+    for (const char* line : GetParam().lines)
+        Receive(line);
+
+    EXPECT_EQ(Tree(), GetParam().tree);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(SystemPane().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ListEntryTest,
+    testing::Values(
+        // The topic's every token follows one blank, and a blank ends it.
+        ListCase{"TopicWithBlanks", {":s 322 me #a 5 :hello world"}, {"#a (5) :  hello world "}},
+        ListCase{"EmptyTopic", {":s 322 me #a 5 :"}, {"#a (5) :   "}},
+        ListCase{"TopicOfSeveralTokens", {":s 322 me #a 5 x y :z"}, {"#a (5) :  x y z "}},
+        ListCase{"CountAsSent", {":s 322 me #a 007 :t"}, {"#a (007) :  t "}},
+        ListCase{"AtTheMinimum", {":s 322 me #a 3 :t"}, {"#a (3) :  t "}},
+        ListCase{"BelowTheMinimum", {":s 322 me #b 2 :x"}, {}},
+        ListCase{"CountNotANumber", {":s 322 me #a 5x :t", ":s 322 me #a -5 :t", ":s 322 me #a $5 :t"}, {}},
+        ListCase{"MissingTokens", {":s 322 me #a 5", ":s 322 me #a", ":s 322 me", ":s 322"}, {}},
+        ListCase{"SecondEntryForAChannel", {":s 322 me #a 5 :one", ":s 322 me #a 9 :two"}, {"#a (5) :  one "}},
+        // "#ab" begins with "#a" but not with "#a" and a blank.
+        ListCase{"LongerNameIsAnotherChannel",
+                 {":s 322 me #ab 5 :x", ":s 322 me #a 4 :y", ":s 322 me #ab 6 :z"},
+                 {"#ab (5) :  x ", "#a (4) :  y "}},
+        ListCase{"OddChannelBytes", {":s 322 me #\x01\xff\x7f 5 :t", ":s 322 me #\x01\xff\x7f 5 :u"},
+                 {"#\x01\xff\x7f (5) :  t "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelResults, TheMinimumIsTheSpinEditsValue)
+{
+    IRCForm->SpinEdit1->setValue(-2);
+    Receive(":s 322 me #a 0 :t");
+    IRCForm->SpinEdit1->setValue(100);
+    Receive(":s 322 me #b 99 :t");
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#a (0) :  t "}));
+}
+
+TEST_F(ChannelResults, ACountThatIsNoIntegerIsAConversionError)
+{
+    EXPECT_THROW(Receive(":s 322 me #a 99999999999 :t"), EConvertError);
+    EXPECT_THROW(Receive(":s 322 me #a :1 2"), EConvertError);
+    EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(ChannelResults, AChannelNameThatFillsTheEntryStillFindsIt)
+{
+    const std::string name = "#" + std::string(254, 'c');
+    for (int i = 0; i < 100; ++i)
+        ReceiveTokens(322, {"s", "322", "me", name, "5", "topic"});
+    ReceiveTokens(322, {"s", "322", "me", name.substr(0, 254), "5", "topic"});
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{name, name.substr(0, 254) + " "}));
+}
+
+// --- names into the tree ---
+
+TEST_F(ChannelResults, NamesGoUnderTheirChannelsEntryWithTheirMarks)
+{
+    Receive(":s 322 me #a 5 :t");
+    Receive(":s 322 me #b 4 :u");
+    Listing();
+    Receive(":s 353 me = #a :@op bob +vo ");
+    Receive(":s 353 me = #z :%h &a ~q");
+    Receive(":s 353 me = #a :c d e");
+    Receive(":s 353 me = #a :alone"); // each names line is counted on its own
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#a (5) :  t ", "- @op", "- bob", "- +vo", "- c", "- d", "- e", "#b (4) :  u ",
+                                                "#z (3)", "- %h", "- &a", "- ~q"}));
+    EXPECT_TRUE(IRCForm->ListBox1->count() == 0);
+    EXPECT_TRUE(ListingChannels);
+}
+
+struct NamesCase {
+    const char* name;
+    std::string names;
+    int minimum;
+    std::vector<std::string> tree;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << c.name; }
+
+class NamesTreeTest : public ChannelResults, public testing::WithParamInterface<NamesCase> {};
+
+TEST_P(NamesTreeTest, CountsTheNames)
+{
+    IRCForm->SpinEdit1->setValue(GetParam().minimum);
+    Listing();
+    Receive(":s 353 me = #z :" + ShortString(GetParam().names));
+
+    EXPECT_EQ(Tree(), GetParam().tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamesTreeTest,
+    testing::Values(
+        // The last name counts also without a blank after it.
+        NamesCase{"NoFinalBlank", "@op bob +vo", 3, {"#z (3)", "- @op", "- bob", "- +vo"}},
+        NamesCase{"FewerThanTheMinimum", "@op bob +vo", 4, {}},
+        NamesCase{"DoubledBlanks", "  a  b  ", 2, {"#z (2)", "- a", "- b"}},
+        NamesCase{"NoNamesAtAll", "", 0, {"#z (0)"}},
+        NamesCase{"OnlyBlanks", std::string(200, ' '), 1, {}},
+        NamesCase{"AMarkAlone", "@", 1, {"#z (1)", "- @"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelResults, AThousandBlanksAddNothing)
+{
+    IRCForm->SpinEdit1->setValue(0);
+    Listing();
+    ReceiveTokens(353, {"s", "353", "me", "=", "#z", std::string(250, ' ')});
+    for (int i = 0; i < 4; ++i)
+        ReceiveTokens(353, {"s", "353", "me", "=", "#z", std::string(250, ' ')});
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#z (0)"}));
+}
+
+TEST_F(ChannelResults, ChildrenShiftTheNumbersOfTheEntriesAfterThem)
+{
+    Receive(":s 322 me #a 5 :t");
+    Receive(":s 322 me #b 5 :u");
+    Listing();
+    Receive(":s 353 me = #b :x y z");
+    Receive(":s 353 me = #a :p q r");
+
+    const TOutline* tree = IRCForm->Outline1;
+    ASSERT_EQ(tree->ItemCount(), 8);
+    EXPECT_EQ(tree->FindFirstLevel("#a"), 1);
+    EXPECT_EQ(tree->FindFirstLevel("#b"), 5);
+    EXPECT_EQ(tree->ItemLevel(4), 2);
+    EXPECT_EQ(tree->ItemText(4), "r");
+    EXPECT_EQ(tree->ItemText(8), "z");
+    EXPECT_EQ(tree->ItemLevel(9), 0);
+}
+
+// --- names into the user list ---
+
+TEST_F(ChannelResults, NamesOfTheJoinedChannelFillTheUserListWithoutMarks)
+{
+    Joined("#a");
+    IRCForm->ListBox1->addItem(QStringLiteral("BOB"));
+    Receive(":s 353 me = #a :@op +voice %half &admin ~owner BoB carol");
+
+    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"BOB", "admin", "carol", "half", "op", "owner", "voice"}));
+    EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(ChannelResults, OnlyOneMarkIsRemoved)
+{
+    Joined("#a");
+    Receive(":s 353 me = #a :@+both ++two");
+
+    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"+both", "+two"}));
+}
+
+TEST_F(ChannelResults, TheChannelIsComparedExactly)
+{
+    Joined("#Chat");
+    for (const char* line : {":s 353 me = #chat :bob", ":s 353 me = #Chat2 :bob", ":s 353 me = #Cha :bob",
+                             ":s 353 me = :#Chat bob", ":s 353 me = #Chat"})
+        Receive(line);
+
+    EXPECT_TRUE(SortedUsers().empty());
+    EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(ChannelResults, BadNamesAddNoEmptyUser)
+{
+    Joined("#a");
+    for (const char* line : {":s 353 me = #a :", ":s 353 me = #a :@", ":s 353 me = #a :  @   +  ", ":s 353 me = #a :a  b"})
+        Receive(line);
+
+    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(ChannelResults, ANickOf255BytesIsKeptWhole)
+{
+    Joined("#a");
+    const std::string nick(254, 'n');
+    ReceiveTokens(353, {"s", "353", "me", "=", "#a", "@" + nick});
+    ReceiveTokens(353, {"s", "353", "me", "=", "#a", nick + "x"});
+
+    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{nick, nick + "x"}));
+}
+
+// --- end replies ---
+
+TEST_F(ChannelResults, EndOfNamesAfterAJoinShowsNoBox)
+{
+    Joined("#a");
+    Receive(":s 366 me #a :End of /NAMES list.");
+
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(ListingChannels);
+    EXPECT_TRUE(Hourglass());
+}
+
+TEST_F(ChannelResults, EndOfNamesClosesAListing)
+{
+    Listing();
+    Receive(":s 366 me * :End of /NAMES list.");
+
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel list"});
+    EXPECT_FALSE(ListingChannels);
+    EXPECT_FALSE(Hourglass());
+}
+
+TEST_F(ChannelResults, EndOfListClosesARequestWithoutNames)
+{
+    Listing();
+    Receive(":s 323 me :End of LIST");
+
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel/topic list"});
+    EXPECT_TRUE(ListingChannels) << "only the end of the names clears it";
+    EXPECT_FALSE(Hourglass());
+}
+
+TEST_F(ChannelResults, EndOfListWaitsForTheNamesWhenTheyWereAsked)
+{
+    IRCForm->ckWNames->setChecked(true);
+    Listing();
+    Receive(":s 323 me :End of LIST");
+
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(Hourglass());
+}
+
+TEST_F(ChannelResults, TheTreeIsShownWholeBehindTheEndBox)
+{
+    Listing();
+    Receive(":s 322 me #a 5 :t");
+    Receive(":s 353 me = #a :x y z");
+    boxes.onOpen = [] { EXPECT_EQ(IRCForm->Outline1->model()->rowCount(), 1); };
+    Receive(":s 366 me * :End of /NAMES list.");
+
+    const QModelIndex channel = IRCForm->Outline1->model()->index(0, 0);
+    EXPECT_EQ(IRCForm->Outline1->model()->rowCount(channel), 3);
+    EXPECT_EQ(channel.data().toString(), QStringLiteral("#a (5) :  t "));
+}
+
+} // namespace

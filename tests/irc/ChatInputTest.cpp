@@ -1,0 +1,183 @@
+// The message field: the three kinds, sent with Enter, the Send button or
+// Add Face, and their echo in the dialog pane.
+#include "CommandsFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+enum class Kind { Say, Action, Notice, None };
+enum class Way { Enter, Send, AddFace };
+
+struct ChatCase {
+    const char* name;
+    Kind kind;
+    Way way;
+    const char* recipient;
+    const char* message;
+    std::vector<std::string> sent;
+    std::vector<std::string> echo; // in green, the colour of the user's own lines
+};
+
+void PrintTo(const ChatCase& c, std::ostream* out) { *out << c.name; }
+
+class ChatInputTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        IRCForm->Topic->setEditText("#chat");
+        IRCForm->FaceCB->setEditText(":)");
+    }
+    static void select(Kind kind)
+    {
+        // Unchecking needs the group's exclusivity out of the way.
+        for (QRadioButton* button : {IRCForm->SayRB, IRCForm->ActionRB, IRCForm->NoticeRB}) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+        if (kind == Kind::Say)
+            IRCForm->SayRB->setChecked(true);
+        if (kind == Kind::Action)
+            IRCForm->ActionRB->setChecked(true);
+        if (kind == Kind::Notice)
+            IRCForm->NoticeRB->setChecked(true);
+    }
+    static void send(Way way)
+    {
+        if (way == Way::Enter)
+            QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+        else
+            QTest::mouseClick(way == Way::Send ? IRCForm->SendButton : IRCForm->AddFaceButton, Qt::LeftButton);
+    }
+    static std::vector<PaneLine> green(const std::vector<std::string>& texts)
+    {
+        std::vector<PaneLine> lines;
+        for (const std::string& text : texts)
+            lines.push_back({text, clGreen});
+        return lines;
+    }
+};
+
+class ChatKinds : public ChatInputTest, public testing::WithParamInterface<ChatCase> {};
+
+TEST_P(ChatKinds, SendsTheLineOfTheKindAndEchoesIt)
+{
+    const ChatCase& c = GetParam();
+    select(c.kind);
+    IRCForm->UserName->setText(c.recipient);
+    IRCForm->Edit2->setText(QString::fromUtf8(c.message));
+
+    send(c.way);
+
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(DialogPane(), green(c.echo));
+    EXPECT_TRUE(IRCForm->Edit2->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ChatKinds,
+    testing::Values(
+        // Enter leaves the recipient out when it is the channel of Topic.
+        ChatCase{"SayWithEnter", Kind::Say, Way::Enter, "#chat", "hi", {"PRIVMSG #chat :hi\r\n"}, {"[***SAY***] hi"}},
+        ChatCase{"SayWithSend", Kind::Say, Way::Send, "#chat", "hi", {"PRIVMSG #chat :hi\r\n"},
+                 {"[***SAY***] #chat :hi"}},
+        // The comparison with the channel is exact.
+        ChatCase{"SayWithEnterToOtherCase", Kind::Say, Way::Enter, "#Chat", "hi", {"PRIVMSG #Chat :hi\r\n"},
+                 {"[***SAY***] #Chat :hi"}},
+        ChatCase{"ActionWithEnterToANick", Kind::Action, Way::Enter, "bob", "waves",
+                 {"PRIVMSG bob :\x01" "ACTION waves\x01\r\n"}, {"[**ACTION*] bob :waves"}},
+        ChatCase{"ActionWithEnterToTheChannel", Kind::Action, Way::Enter, "#chat", "waves",
+                 {"PRIVMSG #chat :\x01" "ACTION waves\x01\r\n"}, {"[**ACTION*] waves"}},
+        ChatCase{"ActionWithSend", Kind::Action, Way::Send, "#chat", "waves",
+                 {"PRIVMSG #chat :\x01" "ACTION waves\x01\r\n"}, {"[**ACTION*] #chat :waves"}},
+        ChatCase{"NoticeWithEnter", Kind::Notice, Way::Enter, "#chat", "hear ye", {"NOTICE #chat :hear ye\r\n"},
+                 {"[**NOTICE*] hear ye"}},
+        ChatCase{"NoticeWithSend", Kind::Notice, Way::Send, "bob", "psst", {"NOTICE bob :psst\r\n"},
+                 {"[**NOTICE*] bob :psst"}},
+        // The face is part of the message and of its echo.
+        ChatCase{"AddFace", Kind::Say, Way::AddFace, "#chat", "hello", {"PRIVMSG #chat :hello :)\r\n"},
+                 {"[***SAY***] #chat :hello :)"}},
+        ChatCase{"AddFaceToAnEmptyMessage", Kind::Say, Way::AddFace, "#chat", "", {"PRIVMSG #chat : :)\r\n"},
+                 {"[***SAY***] #chat : :)"}},
+        ChatCase{"ActionWithAddFace", Kind::Action, Way::AddFace, "bob", "grins",
+                 {"PRIVMSG bob :\x01" "ACTION grins :)\x01\r\n"}, {"[**ACTION*] bob :grins :)"}},
+        // Nothing is checked: an empty message and an empty recipient go as they are.
+        ChatCase{"EmptyMessage", Kind::Say, Way::Enter, "#chat", "", {"PRIVMSG #chat :\r\n"}, {"[***SAY***] "}},
+        ChatCase{"EmptyRecipient", Kind::Say, Way::Send, "", "hi", {"PRIVMSG  :hi\r\n"}, {"[***SAY***]  :hi"}},
+        // A pasted line break would start a command line of its own.
+        ChatCase{"PastedLineBreak", Kind::Say, Way::Enter, "#chat", "one\nQUIT :two", {"PRIVMSG #chat :one\r\n"},
+                 {"[***SAY***] one"}},
+        ChatCase{"NoKindSelectedWithEnter", Kind::None, Way::Enter, "#chat", "hi", {}, {}},
+        ChatCase{"NoKindSelectedWithSend", Kind::None, Way::Send, "#chat", "hi", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChatInputTest, EnterIsConsumed)
+{
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText("hi");
+    QSignalSpy returnPressed(IRCForm->Edit2, &QLineEdit::returnPressed);
+
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Enter);
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"PRIVMSG #chat :hi\r\n"});
+    EXPECT_EQ(returnPressed.count(), 0);
+}
+
+TEST_F(ChatInputTest, OtherKeysSendNothingAndKeepTheText)
+{
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText("hi");
+
+    QTest::keyClicks(IRCForm->Edit2, " there");
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Left, Qt::Key_F1})
+        QTest::keyClick(IRCForm->Edit2, key);
+
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(DialogPane().empty());
+    EXPECT_EQ(IRCForm->Edit2->text(), "hi there");
+}
+
+TEST_F(ChatInputTest, AllAddressesTheChannel)
+{
+    IRCForm->UserName->setText("bob");
+    QTest::mouseClick(IRCForm->Button1, Qt::LeftButton);
+    EXPECT_EQ(IRCForm->UserName->text(), "#chat");
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ChatInputTest, ALongMessageIsCutOnAWholeCharacter)
+{
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText(QString(200, QChar(0xe9))); // 400 bytes of UTF-8
+
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::string sent = Sent()[0];
+    ASSERT_TRUE(sent.ends_with("\r\n"));
+    const QByteArray text = QByteArray::fromStdString(sent.substr(0, sent.size() - 2));
+    EXPECT_LE(text.size(), 253);
+    EXPECT_GE(text.size(), 252);
+    EXPECT_TRUE(text.startsWith("PRIVMSG #chat :\xc3\xa9"));
+    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text) << "the cut splits no character";
+    // The echo, wrapped over several lines, holds whole characters only.
+    ASSERT_FALSE(DialogPane().empty());
+    EXPECT_TRUE(IRCForm->BigText1->LineText(0).toQString().startsWith("[***SAY***] " + QString(5, QChar(0xe9))));
+    int echoed = 0;
+    for (int32_t i = 0; i < IRCForm->BigText1->Count(); ++i) {
+        const QString line = IRCForm->BigText1->LineText(i).toQString();
+        EXPECT_FALSE(line.contains(QChar::ReplacementCharacter)) << i;
+        echoed += int(line.count(QChar(0xe9)));
+    }
+    // The message itself is cut at 255 bytes: 127 two-byte characters.
+    EXPECT_EQ(echoed, 127);
+}
+
+} // namespace
