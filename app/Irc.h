@@ -86,10 +86,15 @@ public:
     // Binds the form's controls and components to their handlers.
     class TBinder* Binder = nullptr;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void collectComponents();
+    void fitOuterSize();
     QList<QObject*> components;
     bool settingsFailureShown = false;
+    bool outerSizeFitted = false;
     // The lines received but not yet interpreted (irc/ServerInput.h).
     std::unique_ptr<TServerInput> serverInput;
 
