@@ -135,6 +135,7 @@ TEST_F(HostileServer, ErrorReplyFloodKeepsTheConnectionAndGivesTheWindowBack)
         QElapsedTimer open;
         open.start();
         answeredInTime = server.Flush() && server.WaitForReceived("PONG ", 0, PingTimeOutMs).has_value();
+        RecordProperty("AnsweredAfterMs", int(open.elapsed()));
         if (!answeredInTime)
             server.Close();
         WaitUntil([] { return false; }, int(PingTimeOutMs * 3 / 2 - open.elapsed()));
