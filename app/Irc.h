@@ -220,6 +220,10 @@ struct TConnectionTimes {
     int LostAfter = 120000; // silence after which the connection is lost
 };
 extern TConnectionTimes ConnectionTimes;
+// The bytes of received lines that may wait behind an open box before the
+// socket is left unread until they are interpreted (irc/LineReader.cpp);
+// tests lower it.
+extern size_t MaxWaitingBytes;
 
 // --- server message tokenizer: line splitting and prefix helpers (irc/Tokenizer.cpp) ---
 // Empties Tokens and splits Line into it: CurrentLine := Line, the length of

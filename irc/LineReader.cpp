@@ -11,14 +11,10 @@
 #include "net/Sockets.h"
 #include "platform/Exception.h"
 
-namespace {
-
 // Past this many bytes of waiting lines the socket is left unread until
 // they are interpreted: the server's data then waits in the network's
 // buffers instead of the program's memory.
-constexpr size_t MaxWaitingBytes = size_t(4) << 20;
-
-} // namespace
+size_t MaxWaitingBytes = size_t(4) << 20;
 
 void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
 {

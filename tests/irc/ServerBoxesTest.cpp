@@ -140,6 +140,34 @@ TEST_F(OpenBoxTest, ProbeInTheSameReadAsTheBoxIsAnsweredBeforeItOpens)
     EXPECT_EQ(pongs().size(), 1u);
 }
 
+// Past the limit of waiting lines the program stops reading until they
+// are interpreted; then it reads on, and nothing is lost.
+TEST_F(OpenBoxTest, ReadingPausesBehindTooManyWaitingLinesAndResumes)
+{
+    const size_t limit = MaxWaitingBytes;
+    MaxWaitingBytes = 2000;
+    std::vector<std::string> lines = {errorReply};
+    QByteArray data;
+    for (int i = 1; i <= 100; ++i) {
+        lines.push_back(":s 999 me waiting line " + std::to_string(i) + std::string(20, '.'));
+        data += QByteArray::fromStdString(lines.back()) + "\r\n";
+    }
+    lines.push_back("PING :behind the limit");
+    QByteArray answeredWhileOpen;
+    inFirstBox([&] {
+        server->Send(data + "PING :behind the limit\r\n");
+        answeredWhileOpen = server->ReceiveNothing();
+    });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
+
+    const bool allArrived = RunEventsUntil([&] { return received().size() == lines.size(); });
+    MaxWaitingBytes = limit;
+    ASSERT_TRUE(allArrived) << received().size();
+    EXPECT_TRUE(answeredWhileOpen.isEmpty()) << "the probe lay unread beyond the limit";
+    EXPECT_EQ(received(), lines);
+    EXPECT_EQ(pongs().size(), 1u);
+}
+
 TEST_F(OpenBoxTest, ServerClosingBehindAnOpenBoxIsReportedAfterTheLinesBeforeIt)
 {
     form().Disconnect1->setEnabled(true);
