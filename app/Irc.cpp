@@ -274,6 +274,10 @@ void TIRCForm::FormActivate(QObject*)
             servers->addItem(line.mid(line.indexOf(QLatin1Char('=')) + 1));
         servers->setCurrentIndex(-1);
         servers->setEditText(SetupDlg->tServerName->text());
+        if (StartServer) {
+            servers->setEditText(StartServer->Host);
+            ConnectDlg->PortEdit->setText(StartServer->PortText());
+        }
 
         const QString face = FaceCB->currentText();
         for (const char* entry : faces)
@@ -327,6 +331,15 @@ void TIRCForm::FormResize(QObject*)
                              scaled(DesignWidths[k], windowWidth, DesignWidth),
                              scaled(DesignHeights[k], windowHeight, DesignHeight));
     }
+}
+
+void TIRCForm::JoinStartChannel()
+{
+    if (!StartServer || StartServer->Channel.isEmpty())
+        return;
+    Topic->setEditText(StartServer->Channel);
+    StartServer->Channel.clear(); // once: after a later login the user's choice stands
+    JoinButtonClick();
 }
 
 void TIRCForm::Preference1Click(QObject*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "platform/Color.h"
 #include "platform/ModalBox.h"
 #include "platform/ShortString.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TSocket;
 class QObject;
@@ -85,6 +87,11 @@ public:
     const QList<QObject*>& Components() const { return components; }
     // Binds the form's controls and components to their handlers.
     class TBinder* Binder = nullptr;
+
+    // The server given on the command line: the first activation puts it
+    // into the connect dialog, and the first login joins its channel.
+    std::optional<TServerAddress> StartServer;
+    void JoinStartChannel();
 
 protected:
     bool event(QEvent* event) override;

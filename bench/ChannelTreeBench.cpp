@@ -201,34 +201,46 @@ void NewRequestEmptiesABigTree(benchmark::State& state)
 }
 BENCHMARK(NewRequestEmptiesABigTree)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The heap the tree takes for its entries (the view's layout included),
-// beyond the bytes of their texts.
+// Bytes the heap has handed out, large blocks (which it maps on their own)
+// included.
+size_t HeapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// The heap a tree of its own takes for range(0) channel entries, the
+// view's layout of its rows included, beyond the bytes of the texts.
 void MemoryPerEntry(benchmark::State& state)
 {
     const int channels = int(state.range(0));
-    std::vector<ShortString> lines;
-    size_t textBytes = 0;
-    ScriptedResponder boxes;
-    ShowMainWindow();
     double perEntry = 0;
+    double textPerEntry = 0;
     for (auto _ : state) {
-        NewRequest(false);
+        TOutline tree;
+        tree.setUniformRowHeights(true);
+        tree.resize(601, 297);
+        tree.show();
         QCoreApplication::processEvents();
-        const size_t before = mallinfo2().uordblks;
-        textBytes = 0;
+        const size_t before = HeapInUse();
+        size_t textBytes = 0;
         for (int i = 0; i < channels; ++i) {
-            const ShortString text(ListEntry(i).substr(16)); // any text of about the entry's length
+            const ShortString text("#channel" + std::to_string(i) + " (17) :  talk about things talk ");
             textBytes += size_t(text.length());
-            IRCForm->Outline1->AddFirstLevel(text);
+            tree.AddFirstLevel(text);
         }
-        IRCForm->Outline1->ShowPending();
+        tree.ShowPending();
         QCoreApplication::processEvents();
-        const size_t after = mallinfo2().uordblks;
+        // The view lays its rows out before it reports where the last one is.
+        if (!tree.visualRect(tree.model()->index(channels - 1, 0)).isValid())
+            state.SkipWithError("the last entry has no place in the view");
+        const size_t after = HeapInUse();
         perEntry = (double(after - before) - double(textBytes)) / channels;
+        textPerEntry = double(textBytes) / channels;
     }
     state.counters["bytes_per_entry_beyond_text"] = perEntry;
-    state.counters["text_bytes_per_entry"] = double(textBytes) / channels;
+    state.counters["text_bytes_per_entry"] = textPerEntry;
 }
-BENCHMARK(MemoryPerEntry)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MemoryPerEntry)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

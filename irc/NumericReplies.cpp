@@ -62,12 +62,14 @@ void serverBoxLine(const LineString& text)
 }
 
 // The replies that end the login (2, or 422 without a message of the day)
-// give the window its connected look.
+// give the window its connected look; the first also joins the channel
+// the command line named.
 void showConnected(TIRCForm& form)
 {
     form.ServerName->setText(ConnectDlg->HostNameEdit->currentText());
     form.Connect1->setEnabled(false);
     form.Disconnect1->setEnabled(true);
+    form.JoinStartChannel();
 }
 
 // The server refused the nick: first the second nick of the preferences,

@@ -101,7 +101,7 @@ public:
     int AddChild(int parent, const ShortString& text)
     {
         const auto [at, offset] = locate(parent);
-        if (offset != 0)
+        if (at >= entries.size() || offset != 0)
             return 0; // not a first-level entry
         Entry& entry = entries[at];
         if (at < shownEntries && entry.shownChildren == entry.children.size())

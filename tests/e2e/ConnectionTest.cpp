@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <climits>
+
 using namespace e2e;
 
 namespace {
@@ -294,3 +296,30 @@ TEST_F(Connection, DebugBoxSendsARawLineThatTheServerAnswers)
                                    clBlue, *sent)
                     .has_value());
 }
+
+namespace {
+
+// chatova irc://127.0.0.1:PORT/#chat: the connect dialog opens preset with
+// the server, OK logs in, and the channel is joined after the login.
+TEST_F(Connection, AServerFromTheCommandLineIsPresetAndItsChannelJoined)
+{
+    QString error;
+    const QString address = QStringLiteral("irc://127.0.0.1:%1/#chat").arg(server.Port());
+    IRCForm->StartServer = ParseServerAddress(address, error);
+    ASSERT_TRUE(IRCForm->StartServer.has_value()) << error.toStdString();
+    IRCForm->FormActivate();
+    ASSERT_TRUE(ConnectDlg->isVisible());
+    EXPECT_EQ(ConnectDlg->HostNameEdit->currentText(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ConnectDlg->PortEdit->text(), QString::number(server.Port()));
+
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    const auto sent = app.WaitForTraffic(QStringLiteral("JOIN #chat\r\n"), clRed, 0, 5000);
+    ASSERT_TRUE(sent.has_value()) << "no JOIN after the login";
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 "), clBlue).value_or(INT_MAX) < *sent)
+        << "joined before the server's welcome";
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral("JOIN :#chat"), clBlue, *sent).has_value())
+        << "the server did not confirm the join";
+    EXPECT_EQ(IRCForm->Topic->currentText(), QStringLiteral("#chat"));
+}
+
+} // namespace

@@ -106,7 +106,8 @@ TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
         << dialogPane().join('\n').toStdString();
     // The names reply lists the demo peer and the test's own client beside
     // the program's nick.
-    EXPECT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"Chatty", "NickName1", "ann"}; }));
+    const QStringList everyone{"Chatty", "NickName1", "ann"};
+    EXPECT_TRUE(WaitUntil([&] { return ShownUsers() == everyone; })) << ShownUsers().join(' ').toStdString();
     IRCForm->Edit2->setText(QStringLiteral("hello Chatty"));
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Hello NickName1! Nice to meet you")); }))
