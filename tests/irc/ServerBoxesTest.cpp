@@ -64,6 +64,18 @@ TEST_F(PipelineTest, AFewErrorRepliesInARowGetOneBoxEach)
               (std::vector<QString>{"me bob No such nick  ", "me bob No such nick  ", "me ann No such nick  "}));
 }
 
+// Once the flood has passed, an error reply gets its box again.
+TEST_F(PipelineTest, BoxesComeBackAfterTheFlood)
+{
+    for (int i = 0; i < 6; ++i)
+        form().ReceiveChunk(ShortString(errorReply + "\r\n"));
+    ASSERT_EQ(boxes.boxes.size(), 5u);
+    RunEventsUntil([] { return false; }, 2100);
+    form().ReceiveChunk(":s 401 me ann :No such nick\r\n");
+    EXPECT_EQ(boxes.boxes.size(), 6u);
+    EXPECT_EQ(boxes.boxes.back().text, "me ann No such nick  ");
+}
+
 // The program's own end of a connection during a line's box: nothing of
 // the old connection is interpreted after it, not even the start of a line.
 TEST_F(PipelineTest, DisconnectInABoxDropsTheWaitingLinesAndTheRemainder)
