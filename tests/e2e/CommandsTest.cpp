@@ -29,15 +29,6 @@ using namespace e2e;
 
 namespace {
 
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    users.sort();
-    return users;
-}
-
 // A raw command line typed into the debug box and sent with Enter.
 void typeInDebugBox(const QString& line)
 {
