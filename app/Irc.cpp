@@ -3,10 +3,12 @@
 #include "ConnectionState.h"
 #include "Setup.h"
 #include "dialogs/Ircconn.h"
+#include "irc/ServerInput.h"
 #include "net/Sockets.h"
 #include "platform/Application.h"
 #include "platform/Binder.h"
 #include "platform/Exception.h"
+#include "platform/Fonts.h"
 #include "platform/Timer.h"
 #include "widgets/Balloon.h"
 #include "widgets/BigText.h"
@@ -43,7 +45,9 @@ const char* const faces[] = {
     "8)",  "8(", "8>", "8<", "8P",  "8{",  "8}", "8->", "8-<", "8-)", "8-(", "8*", "8|", "8\\",
 };
 
-// The width below which the window snaps back.
+// The window's outer size (frame included) when first shown; the width
+// below which it snaps back.
+constexpr QSize designOuterSize(640, 480);
 constexpr int widthFloor = 640;
 
 // Rows of one fixed height, for the list box and the outline tree.
@@ -87,13 +91,14 @@ int scaled(int16_t value, int size, int16_t reference)
 
 } // namespace
 
-TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
+TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make_unique<TServerInput>())
 {
     Q_INIT_RESOURCE(Irc);
     setupUi(this);
 
     // What the form file cannot say: the panes' pixel-high font, the tab
-    // font of the notebook, fixed row heights and the clock's settings.
+    // font of the notebook, fixed row heights, the clock's settings and the
+    // status panel's colour.
     QFont pane(QStringLiteral("Courier"));
     pane.setPixelSize(13);
     BigText1->SetFont(pane);
@@ -102,6 +107,12 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
     BigText2->SetFont(pane);
     BigText2->SetScrollBars(TBigText::ssBoth);
     TabbedNotebook1->tabBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    ApplyDesignFaces(this);
+    // Captions beside radio buttons and check boxes start where they did on
+    // the desktop the places were made for; the wider default gap cuts
+    // "Selected". Set once the fonts are final: a style sheet's controls no
+    // longer follow font changes of the window.
+    setStyleSheet(QStringLiteral("QRadioButton, QCheckBox { spacing: 3px; }"));
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new TItemHeight(16, ListBox1));
     Outline1->setUniformRowHeights(true);
@@ -111,9 +122,14 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
     LEDClock1->SetUnlitColor(clBtnFace);
     LEDClock1->SetLitColor(clBlack);
     LEDClock1->SetSegmentSize(2);
-    LEDClock1->SetInterval(60000);
+    // Ticks twice a second, so the minute shown changes within a second of
+    // the real one; a tick in the same second repaints nothing.
+    LEDClock1->SetInterval(500);
     LEDClock1->SetShowSeconds(false);
     LEDClock1->setGeometry(clockPlace); // the form's place wins over the clock's own size
+    // The status panel is a button-face panel, the ground the clock shares.
+    Panel1->setBackgroundRole(QPalette::Button);
+    Panel1->setAutoFillBackground(true);
 
     ClientSocket1 = new TClientSocket(this);
     ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
@@ -134,13 +150,46 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
     Binder->BindSignal(ClientSocket1, "OnConnect", "ClientSocket1Connect");
     Binder->BindSignal(ClientSocket1, "OnRead", "ClientSocket1Read");
     Binder->BindSignal(ClientSocket1, "OnTimeOut", "ClientSocket1TimeOut");
+    Binder->BindSignal(ClientSocket1, "OnDisconnect", "ClientSocket1Disconnect");
     Binder->BindSignal(Timer1, "OnTimer", "Timer1Timer");
 
     collectComponents();
 
-    // Centred on the screen when first shown.
+    // Centred on the screen when first shown; the frame is added once the
+    // window system has put one around the window (fitOuterSize).
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
+}
+
+bool TIRCForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::Move && !outerSizeFitted)
+        fitOuterSize();
+    return QMainWindow::event(event);
+}
+
+// The form's size is the window's outer size. The frame's size is known only
+// once the window system has framed the shown window, which it reports with
+// a move; the client area then gets what the frame leaves of the outer size,
+// and the window is centred again, frame included.
+void TIRCForm::fitOuterSize()
+{
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.isNull())
+        return;
+    outerSizeFitted = true;
+    if (size() != designOuterSize)
+        return; // resized before the frame came: the user's size stays
+    // A reference recorded before the frame came stands for the outer design
+    // size, so the fitting resize keeps every control at its place.
+    if (DesignWidth > 0 && DesignHeight > 0) {
+        DesignWidth = int16_t(designOuterSize.width());
+        DesignHeight = int16_t(designOuterSize.height());
+    }
+    resize(designOuterSize - frame);
+    if (const QScreen* screen = this->screen())
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, designOuterSize, screen->availableGeometry())
+                 .topLeft());
 }
 
 TIRCForm::~TIRCForm()
@@ -225,6 +274,10 @@ void TIRCForm::FormActivate(QObject*)
             servers->addItem(line.mid(line.indexOf(QLatin1Char('=')) + 1));
         servers->setCurrentIndex(-1);
         servers->setEditText(SetupDlg->tServerName->text());
+        if (StartServer) {
+            servers->setEditText(StartServer->Host);
+            ConnectDlg->PortEdit->setText(StartServer->PortText());
+        }
 
         const QString face = FaceCB->currentText();
         for (const char* entry : faces)
@@ -236,8 +289,8 @@ void TIRCForm::FormActivate(QObject*)
         ConnectDlg->show();
     }
 
-    DesignWidth = to16(width());
-    DesignHeight = to16(height());
+    DesignWidth = to16(frameGeometry().width());
+    DesignHeight = to16(frameGeometry().height());
     if (TApplication* application = TApplication::Instance())
         application->SetHintPause(5000);
     const qsizetype recorded = std::min<qsizetype>(components.size(), qsizetype(DesignLefts.size()));
@@ -258,23 +311,35 @@ void TIRCForm::FormActivate(QObject*)
 
 void TIRCForm::FormResize(QObject*)
 {
-    if (width() < widthFloor)
-        resize(widthFloor, height()); // raises a further resize
+    // Widths and heights are the window's outer ones, frame included.
+    const QSize frame = frameGeometry().size() - size();
+    if (frameGeometry().width() < widthFloor)
+        resize(widthFloor - frame.width(), height()); // raises a further resize
     // Before the first activation there is no reference to scale from.
     if (DesignWidth <= 0 || DesignHeight <= 0)
         return;
-    const int windowWidth = width();
-    const int windowHeight = height();
+    const int windowWidth = frameGeometry().width();
+    const int windowHeight = frameGeometry().height();
     const qsizetype recorded = std::min<qsizetype>(components.size(), qsizetype(DesignLefts.size()));
     for (qsizetype k = 0; k < recorded; ++k) {
         QWidget* control = asControl(components[k]);
-        if (!control)
+        // The notebook fills the client area through its layout.
+        if (!control || control == TabbedNotebook1)
             continue;
         control->setGeometry(scaled(DesignLefts[k], windowWidth, DesignWidth),
                              scaled(DesignTops[k], windowHeight, DesignHeight),
                              scaled(DesignWidths[k], windowWidth, DesignWidth),
                              scaled(DesignHeights[k], windowHeight, DesignHeight));
     }
+}
+
+void TIRCForm::JoinStartChannel()
+{
+    if (!StartServer || StartServer->Channel.isEmpty())
+        return;
+    Topic->setEditText(StartServer->Channel);
+    StartServer->Channel.clear(); // once: after a later login the user's choice stands
+    JoinButtonClick();
 }
 
 void TIRCForm::Preference1Click(QObject*)

@@ -5,6 +5,8 @@
 #include "platform/TypingLimit.h"
 
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTabBar>
 
 TSetupDlg* SetupDlg = nullptr;
 
@@ -22,6 +24,13 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
     TBinder::Attach(this);
     ApplyTypingLimits(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
+    // The page's controls, OK and Cancel among them, have their places on a
+    // page of the form's client size; the notebook fills the dialog, so the
+    // dialog is higher by the notebook's tab strip and frame.
+    const int frame = TabbedNotebook1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, TabbedNotebook1);
+    const QSize client(width(), height() + TabbedNotebook1->tabBar()->sizeHint().height() + 2 * frame);
+    TabbedNotebook1->resize(client);
+    setFixedSize(client);
     // This dialog keeps its own place instead of the centre of the screen.
     move(208, 160);
 }

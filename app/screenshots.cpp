@@ -15,9 +15,11 @@
 #include "dialogs/Whois.h"
 #include "platform/Application.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,13 +34,47 @@ void settle(int milliseconds)
     loop.exec();
 }
 
+// A window is taken from the screen with the frame the window manager drew
+// around it; a menu, which has no frame, as it paints itself.
 bool save(QWidget* form, const QDir& folder, const QString& name)
 {
     const QString file = folder.filePath(name + QStringLiteral(".png"));
-    if (form->grab().save(file))
+    const QRect frame = form->frameGeometry();
+    const QPixmap picture = form->isWindow() && !qobject_cast<QMenu*>(form) && form->screen()
+                                ? form->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                                : form->grab();
+    if (picture.save(file))
         return true;
     std::fprintf(stderr, "chatova_screenshots: cannot write %s\n", qPrintable(file));
     return false;
+}
+
+// A short talk in #chat, as the program meets it: the server's lines read
+// as if from the socket, and a line typed into the message field and sent.
+void playTalk()
+{
+    const char* const welcome[] = {
+        ":irc.chatova.local 001 NickName1 :Welcome to the Internet Relay Network NickName1",
+        ":irc.chatova.local 002 NickName1 :Your host is irc.chatova.local",
+    };
+    ConnectDlg->HostNameEdit->setEditText(QStringLiteral("irc.chatova.local"));
+    for (const char* line : welcome)
+        IRCForm->ReceiveChunk(ShortString(line) + "\r\n");
+    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
+    IRCForm->JoinButtonClick();
+    const char* const received[] = {
+        ":NickName1!~me@127.0.0.1 JOIN :#chat",
+        ":irc.chatova.local 332 NickName1 #chat :Say hello: Chatty answers",
+        ":irc.chatova.local 353 NickName1 = #chat :NickName1 Chatty @Ann Bob",
+        ":irc.chatova.local 366 NickName1 #chat :End of NAMES list",
+        ":Chatty!~chatty@127.0.0.1 PRIVMSG #chat :Hello NickName1, welcome to #chat!",
+        ":Ann!~ann@127.0.0.1 PRIVMSG #chat :Has anyone tried the new release?",
+    };
+    for (const char* line : received)
+        IRCForm->ReceiveChunk(ShortString(line) + "\r\n");
+    IRCForm->Edit2->setText(QStringLiteral("Yes, it installs like any desktop program"));
+    IRCForm->AddFaceButtonClick();
+    IRCForm->ReceiveChunk(ShortString(":Bob!~bob@127.0.0.1 PRIVMSG #chat :\x01" "ACTION waves\x01\r\n"));
 }
 
 } // namespace
@@ -67,6 +103,8 @@ int main(int argc, char** argv)
         IRCForm->FormActivate();
     settle(300);
 
+    // The connect dialog opened by the activation would cover the main window.
+    ConnectDlg->hide();
     bool ok = true;
     IRCForm->TabbedNotebook1->setCurrentIndex(0);
     settle(100);
@@ -93,6 +131,15 @@ int main(int argc, char** argv)
         ok &= save(dialog, folder, QString::fromLatin1(name));
         dialog->hide();
     }
+
+    CommonDlg->hide();
+    playTalk();
+    IRCForm->TabbedNotebook1->setCurrentIndex(1);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != IRCForm)
+            window->hide();
+    settle(200);
+    ok &= save(IRCForm, folder, QStringLiteral("main-chat-in-use"));
 
     DestroyForms();
     return ok ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "DialogFrame.h"
 
+#include "platform/Fonts.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +9,7 @@
 
 void SetupDialogFrame(QDialog* dialog, TDialogFrame frame, bool stayOnTop)
 {
+    ApplyDesignFaces(dialog);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (frame == TDialogFrame::SystemMenu)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

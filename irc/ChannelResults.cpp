@@ -42,7 +42,7 @@ void listFinished(TIRCForm& form, const char* text)
     // The tree is complete behind the box.
     form.Outline1->ShowPending();
     ShowDefaultCursor();
-    MessageDlg(QString::fromLatin1(text), TMsgDlgType::mtInformation);
+    form.ServerLineMessage(QString::fromLatin1(text), TMsgDlgType::mtInformation);
 }
 
 } // namespace

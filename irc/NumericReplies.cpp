@@ -47,7 +47,7 @@ bool isErrorReply(int code)
 
 void information(const LineString& text)
 {
-    MessageDlg(text.toQString(), TMsgDlgType::mtInformation);
+    IRCForm->ServerLineMessage(text.toQString(), TMsgDlgType::mtInformation);
 }
 
 void showServerBox()
@@ -62,12 +62,14 @@ void serverBoxLine(const LineString& text)
 }
 
 // The replies that end the login (2, or 422 without a message of the day)
-// give the window its connected look.
+// give the window its connected look; the first also joins the channel
+// the command line named.
 void showConnected(TIRCForm& form)
 {
     form.ServerName->setText(ConnectDlg->HostNameEdit->currentText());
     form.Connect1->setEnabled(false);
     form.Disconnect1->setEnabled(true);
+    form.JoinStartChannel();
 }
 
 // The server refused the nick: first the second nick of the preferences,
@@ -82,7 +84,7 @@ void nickInUse(TIRCForm& form)
         // The second nick was refused too: the user picks one, starting from
         // the first.
         nick = ShortString::fromQString(
-            InputBox("Both Nick Names Used", "New NickName", SetupDlg->tNickName->text()));
+            form.ServerLineInputBox("Both Nick Names Used", "New NickName", SetupDlg->tNickName->text()));
     }
     form.SendMsgToServer("Nick " + nick);
     CurrentNick = nick;
@@ -103,8 +105,8 @@ void TIRCForm::NumericReply(int ReplyCode)
         WhoisBox->Edit3->setText((token(4) + "@" + token(5)).toQString());
         break;
     case 491:
-        MessageDlg("This IRC Server doesn't allow connections from the client's host as an operator.",
-                   TMsgDlgType::mtError);
+        ServerLineMessage("This IRC Server doesn't allow connections from the client's host as an operator.",
+                          TMsgDlgType::mtError);
         ConnectDlg->show();
         ConnectDlg->raise();
         break;
@@ -197,8 +199,9 @@ void TIRCForm::NumericReply(int ReplyCode)
     default:
         if (isErrorReply(ReplyCode)) {
             const LineString text = eachWithBlankAfter(2, count);
-            MessageDlg(text.toQString(), TMsgDlgType::mtError);
-            AddSystemMsg("*** ERROR : " + text);
+            // Folded in a flood, the box leaves this same line.
+            if (ServerLineMessage(text.toQString(), TMsgDlgType::mtError))
+                AddSystemMsg("*** ERROR : " + text);
         } else {
             AddSystemMsg("? *** - " + eachWithBlankBefore(3, count));
         }

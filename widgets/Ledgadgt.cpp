@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -335,7 +337,17 @@ void TLEDGadget::Draw(QPainter& painter, const QRect& area)
 
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(rect(), back);
-    CellPainter cells(painter, area, lines, size, back, ColorToQColor(litColor, colors),
+    // A control made smaller than its cells (a window made lower scales its
+    // controls) shows all of them, shrunk to fit, rather than cut off.
+    const qreal fit = std::min({qreal(width()) / std::max(layoutSize.width(), 1),
+                                qreal(height()) / std::max(layoutSize.height(), 1), qreal(1)});
+    QRect cellArea = area;
+    if (fit < 1) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(fit, fit);
+        cellArea = QTransform::fromScale(1 / fit, 1 / fit).mapRect(area).adjusted(-1, -1, 1, 1);
+    }
+    CellPainter cells(painter, cellArea, lines, size, back, ColorToQColor(litColor, colors),
                       ColorToQColor(unlitColor, colors));
 
     int x = size, y = 0, row = 1, used = 0;
@@ -386,7 +398,7 @@ void TLEDGadget::Draw(QPainter& painter, const QRect& area)
         previous = c;
     }
     fillRow();
-    while (nextRow() && y <= area.bottom())
+    while (nextRow() && y <= cellArea.bottom())
         fillRow();
 }
 

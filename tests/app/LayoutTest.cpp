@@ -10,6 +10,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QMetaMethod>
 #include <QTest>
 
@@ -108,7 +111,6 @@ TEST_F(LayoutTest, TheWindowAndItsNotebook)
     EXPECT_EQ(IRCForm->font().pointSize(), 10);
 
     QTabWidget* notebook = IRCForm->TabbedNotebook1;
-    EXPECT_EQ(notebook->geometry(), QRect(0, 0, 632, 433));
     ASSERT_EQ(notebook->count(), 2);
     EXPECT_EQ(notebook->tabText(0), QStringLiteral("Channels"));
     EXPECT_EQ(notebook->tabText(1), QStringLiteral("Chat"));
@@ -157,6 +159,115 @@ TEST_F(LayoutTest, ControlSettings)
     EXPECT_EQ(IRCForm->ServerName->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
+// 640 × 480 is the window's outer size, its frame included, and the
+// notebook fills what the frame and the menu bar leave, at any size.
+TEST_F(LayoutTest, TheWindowIs640By480OutsideAndTheNotebookFillsIt)
+{
+    IRCForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IRCForm));
+    EXPECT_TRUE(QTest::qWaitFor([] { return IRCForm->frameGeometry().size() == QSize(640, 480); }))
+        << testing::PrintToString(IRCForm->frameGeometry());
+    const auto fillsClientArea = [] {
+        return IRCForm->TabbedNotebook1->geometry() == IRCForm->centralWidget()->rect()
+               && IRCForm->centralWidget()->geometry().bottom() == IRCForm->rect().bottom()
+               && IRCForm->centralWidget()->width() == IRCForm->width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fillsClientArea)) << testing::PrintToString(IRCForm->TabbedNotebook1->geometry());
+    IRCForm->resize(1000, 700);
+    EXPECT_TRUE(QTest::qWaitFor(fillsClientArea)) << testing::PrintToString(IRCForm->TabbedNotebook1->geometry());
+}
+
+// A caption has the room its text needs, beside a radio button's or check
+// box's mark and in a label.
+TEST_F(LayoutTest, CaptionsBesideTheirMarksAreNotCut)
+{
+    QList<QAbstractButton*> marked;
+    for (QRadioButton* button : IRCForm->findChildren<QRadioButton*>())
+        marked.append(button);
+    for (QCheckBox* box : IRCForm->findChildren<QCheckBox*>())
+        marked.append(box);
+    ASSERT_EQ(marked.size(), 6);
+    for (QAbstractButton* button : marked) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->ensurePolished();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<QRadioButton*>(button);
+        const QRect caption = button->style()->subElementRect(
+            radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+        const int textWidth = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'));
+        EXPECT_GE(caption.right(), caption.left() + textWidth - 1) << "caption " << testing::PrintToString(caption) << ", text " << textWidth;
+        EXPECT_LE(caption.right(), button->rect().right());
+    }
+    // The plain labels of both pages hold their captions too.
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5"}) {
+        auto* label = IRCForm->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        label->ensurePolished();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << name << " \"" << label->text().toStdString() << '"';
+    }
+}
+
+// The clock's ground is the panel's: the clock shows as digits on the
+// panel, not as a box of another grey.
+TEST_F(LayoutTest, TheClockSharesItsPanelsColour)
+{
+    IRCForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IRCForm));
+    // The window as it shows, the notebook's page drawn behind the panel.
+    const QImage window = IRCForm->grab().toImage();
+    const QRect clock(IRCForm->LEDClock1->mapTo(IRCForm, QPoint()), IRCForm->LEDClock1->size());
+    // Inside the clock, left of its first cell (always blank or a space);
+    // outside it, the panel between the channel field and the clock.
+    const QColor ground = window.pixelColor(clock.left() + 1, clock.top() + 1);
+    const QColor around = window.pixelColor(clock.left() - 4, clock.center().y());
+    EXPECT_EQ(ground, around) << ground.name().toStdString() << " on " << around.name().toStdString();
+}
+
+// A window made lower makes the clock lower: the digits shrink with it and
+// keep their bottom bars instead of being cut.
+TEST_F(LayoutTest, ALowerWindowShrinksTheClockDigitsInsteadOfCuttingThem)
+{
+    TLEDClock* clock = IRCForm->LEDClock1;
+    clock->SetText(QStringLiteral("20:08"));
+    IRCForm->FormActivate();
+    IRCForm->resize(640, 320);
+    IRCForm->FormResize();
+    ASSERT_EQ(clock->height(), 20); // 30 × 320 ÷ 480
+    const QImage picture = clock->grab().toImage();
+    const QColor ground = picture.pixelColor(0, 0);
+    const auto litIn = [&](int row) {
+        int lit = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            lit += picture.pixelColor(x, row) != ground;
+        return lit;
+    };
+    EXPECT_EQ(litIn(picture.height() - 1), 0) << "the digits run off the bottom";
+    // The bottom bars of "2", "0", "0" and "8": a wide lit row in the lower part.
+    int widest = 0;
+    for (int row = picture.height() * 3 / 4; row < picture.height(); ++row)
+        widest = std::max(widest, litIn(row));
+    EXPECT_GE(widest, 4 * 5);
+}
+
+// The main window's clock shows a new minute within a second of it: two
+// ticks of its own timer, at 12:00:59.5 and 12:01:00.2, show "12:01".
+TEST_F(LayoutTest, TheClockShowsTheNewMinuteAtTheNextTick)
+{
+    static int ticks;
+    ticks = 0;
+    TLEDClock::CurrentTime = [] { return ++ticks == 1 ? QTime(12, 0, 59, 500) : QTime(12, 1, 0, 200); };
+    TLEDClock* clock = IRCForm->LEDClock1;
+    clock->TimerTick();
+    EXPECT_EQ(clock->Text().left(clock->Digits()), QStringLiteral("12:00"));
+    const bool shown = QTest::qWaitFor([&] { return ticks >= 2; }, 1500);
+    TLEDClock::CurrentTime = &QTime::currentTime;
+    ASSERT_TRUE(shown) << "no second tick within a second and a half";
+    EXPECT_EQ(clock->Text().left(clock->Digits()), QStringLiteral("12:01"));
+}
+
 TEST_F(LayoutTest, ComponentsWithoutAPlace)
 {
     ASSERT_NE(IRCForm->Timer1, nullptr);
@@ -175,7 +286,7 @@ TEST_F(LayoutTest, ComponentsWithoutAPlace)
     EXPECT_EQ(clock->UnlitColor(), clBtnFace);
     EXPECT_EQ(clock->LitColor(), clBlack);
     EXPECT_EQ(clock->SegmentSize(), 2);
-    EXPECT_EQ(clock->Interval(), 60000);
+    EXPECT_EQ(clock->Interval(), 500); // the minute shown changes within a second of the real one
     EXPECT_FALSE(clock->ShowSeconds());
 }
 
@@ -408,13 +519,13 @@ TEST_F(LayoutTest, PreferenceShowsTheDialogWithoutBlocking)
 TEST_F(LayoutTest, PreferenceDialog)
 {
     EXPECT_EQ(SetupDlg->windowTitle(), QStringLiteral("Preference"));
-    EXPECT_EQ(SetupDlg->size(), QSize(427, 273));
+    EXPECT_EQ(SetupDlg->width(), 427);
     EXPECT_EQ(SetupDlg->pos(), QPoint(208, 160));
     EXPECT_TRUE(SetupDlg->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(SetupDlg->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(SetupDlg->font().family(), QStringLiteral("System"));
     EXPECT_EQ(SetupDlg->font().pointSize(), 10);
-    EXPECT_EQ(SetupDlg->TabbedNotebook1->geometry(), QRect(0, 0, 427, 273));
+    EXPECT_EQ(SetupDlg->TabbedNotebook1->geometry(), SetupDlg->rect());
     ASSERT_EQ(SetupDlg->TabbedNotebook1->count(), 1);
     EXPECT_EQ(SetupDlg->TabbedNotebook1->tabText(0), QStringLiteral("Personal"));
 
@@ -429,8 +540,8 @@ TEST_F(LayoutTest, PreferenceDialog)
         {"tServerName", "PersonalPage", "QLineEdit", {116, 136, 265, 24}, "", ""},
         {"Label5", "PersonalPage", "QLabel", {8, 172, 103, 16}, "Default Channel", ""},
         {"tChannel", "PersonalPage", "QLineEdit", {116, 172, 265, 24}, "", ""},
-        {"OKBtn", "TSetupDlg", "QPushButton", {108, 230, 77, 27}, "OK", ""},
-        {"CancelBtn", "TSetupDlg", "QPushButton", {228, 230, 77, 27}, "Cancel", ""},
+        {"OKBtn", "PersonalPage", "QPushButton", {108, 230, 77, 27}, "OK", ""},
+        {"CancelBtn", "PersonalPage", "QPushButton", {228, 230, 77, 27}, "Cancel", ""},
     };
     for (const Control& c : fields) {
         SCOPED_TRACE(c.name);
@@ -446,9 +557,9 @@ TEST_F(LayoutTest, PreferenceDialog)
         EXPECT_EQ(button->font().family(), QStringLiteral("MS Sans Serif"));
         EXPECT_EQ(button->font().pointSize(), 8);
         EXPECT_TRUE(button->font().bold());
-        // The buttons lie over the notebook's lower edge and must stay in front of it.
-        QWidget* atCentre = SetupDlg->childAt(button->geometry().center());
-        EXPECT_TRUE(atCentre == button || button->isAncestorOf(atCentre));
+        // 34 pixels below the Default Channel field, and wholly on the page.
+        EXPECT_EQ(button->y() - SetupDlg->tChannel->geometry().bottom() - 1, 34);
+        EXPECT_TRUE(SetupDlg->PersonalPage->rect().contains(button->geometry())) << testing::PrintToString(SetupDlg->PersonalPage->rect());
     }
     EXPECT_TRUE(SetupDlg->OKBtn->isDefault());
 }

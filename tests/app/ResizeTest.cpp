@@ -13,13 +13,15 @@ struct Place {
     QRect before;
 };
 
-// Every control of the component list with its place now.
+// Every control of the component list with its place now; the notebook,
+// which fills the client area through its layout, is not scaled.
 std::vector<Place> controlPlaces()
 {
     std::vector<Place> places;
     for (QObject* component : IRCForm->Components())
-        if (auto* widget = qobject_cast<QWidget*>(component);
-            widget && !qobject_cast<QMenuBar*>(widget) && !qobject_cast<QMenu*>(widget))
+        if (auto* widget = qobject_cast<QWidget*>(component); widget && widget != IRCForm->TabbedNotebook1
+                                                               && !qobject_cast<QMenuBar*>(widget)
+                                                               && !qobject_cast<QMenu*>(widget))
             places.push_back({widget, widget->geometry()});
     return places;
 }
@@ -37,7 +39,7 @@ TEST_F(ResizeTest, TwiceTheWidthDoublesEveryLeftAndWidth)
 {
     IRCForm->FormActivate();
     const std::vector<Place> places = controlPlaces();
-    ASSERT_EQ(places.size(), 36u);
+    ASSERT_EQ(places.size(), 35u);
     const QFont font = IRCForm->Edit2->font();
 
     resizeTo(1280, 480);
@@ -70,7 +72,6 @@ TEST_F(ResizeTest, ShrinkingTheHeightScalesTopsAndHeightsWithoutALowerLimit)
     const Case cases[] = {
         {357, "Edit2", {168, 270, 453, 21}},          // 364 × 357 ÷ 480 = 270.7; 29 × 357 ÷ 480 = 21.6
         {357, "Outline1", {12, 5, 601, 220}},         // 5.95; 220.9
-        {357, "TabbedNotebook1", {0, 0, 632, 322}},   // 322.04
         {357, "SpinEdit1", {372, 11, 45, 19}},        // 11.2; 19.3
         {48, "Edit2", {168, 36, 453, 2}},             // 36.4; 2.9
         {48, "Outline1", {12, 0, 601, 29}},           // 0.8; 29.7
@@ -104,16 +105,22 @@ TEST_F(ResizeTest, BeforeTheFirstActivationControlsStayAsTheyAre)
     EXPECT_EQ(IRCForm->width(), 640) << "the width floor holds from the start";
 }
 
+// A shown window has a frame: the widths and heights that count are the
+// outer ones.
 TEST_F(ResizeTest, ResizingTheShownWindowScalesItsControls)
 {
     IRCForm->show();
     QApplication::setActiveWindow(IRCForm);
-    QTRY_VERIFY(FormInitialised);
-    QTRY_COMPARE(DesignWidth, 640);
-    IRCForm->resize(500, 480);
-    QTRY_COMPARE(IRCForm->width(), 640);
-    IRCForm->resize(1280, 480);
-    QTRY_COMPARE(IRCForm->Edit2->geometry(), QRect(336, 364, 906, 29));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FormInitialised; }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return DesignWidth == 640 && DesignHeight == 480; }))
+        << DesignWidth << " x " << DesignHeight;
+    const QSize frame = IRCForm->frameGeometry().size() - IRCForm->size();
+    IRCForm->resize(QSize(500, 480) - frame);
+    EXPECT_TRUE(QTest::qWaitFor([] { return IRCForm->frameGeometry().width() == 640; }))
+        << IRCForm->frameGeometry().width();
+    IRCForm->resize(QSize(1280, 480) - frame);
+    EXPECT_TRUE(QTest::qWaitFor([] { return IRCForm->Edit2->geometry() == QRect(336, 364, 906, 29); }))
+        << testing::PrintToString(IRCForm->Edit2->geometry());
     EXPECT_EQ(IRCForm->ListBox1->geometry(), QRect(0, 64, 210, 225));
 }
 

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -167,12 +168,12 @@ TEST_F(DialogForms, Fonts)
         {"TCommonDlg", "Label2", "MS Sans Serif", 12, true, false, true},
         {"TCommonDlg", "CancelBtn", "MS Sans Serif", 8, true, false, false},
         {"TWhoisBox", "Label1", "MS Sans Serif", 8, true, false, false},
-        {"TWhoisBox", "Label4", "System", 10, false, false, false},
-        {"TWhoisBox", "Edit1", "System", 10, false, false, false},
+        {"TWhoisBox", "Label4", "System", 10, true, false, false},
+        {"TWhoisBox", "Edit1", "System", 10, true, false, false},
         {"TWhoisBox", "OKButton", "MS Sans Serif", 8, true, false, false},
         {"TServerBox", "BigText1", "Courier", 10, false, false, false},
         {"TDebugBox", "BigText1", "Courier", 10, false, false, false},
-        {"TDebugBox", "Edit1", "System", 10, false, false, false},
+        {"TDebugBox", "Edit1", "System", 10, true, false, false},
     };
     for (const FontCase& c : cases) {
         SCOPED_TRACE(std::string(c.form) + "." + c.control);
@@ -183,6 +184,11 @@ TEST_F(DialogForms, Fonts)
         EXPECT_EQ(font.pointSize(), c.pointSize);
         EXPECT_EQ(font.bold(), c.bold);
         EXPECT_EQ(font.italic(), c.italic);
+        // The face drawn is the installed one the design's face maps to, in
+        // the weight of the design's face.
+        const QFontInfo drawn(font);
+        EXPECT_EQ(drawn.family(), font.family() == "Courier" ? "Liberation Mono" : "Liberation Sans");
+        EXPECT_EQ(drawn.bold(), c.bold);
         // Labels in navy, edit fields in black.
         control->ensurePolished();
         if (c.navy) {

@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <climits>
+
 using namespace e2e;
 
 namespace {
@@ -174,18 +176,31 @@ TEST_F(Connection, DisconnectWithNickDueLeavesTheLoginStepPending)
     EXPECT_EQ(LoginStep, 2);
 }
 
-TEST_F(Connection, ConnectionCheckFindsTheServerGone)
+TEST_F(Connection, KilledServerIsNoticedAtOnce)
 {
     ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
     TSocket* socket = ServerSocket;
-    server.Kill();
+    CommonDlg->show();
+    const int from = int(app.TrafficLog().size());
 
-    // A send to the dead server fails and closes the socket.
-    ASSERT_TRUE(WaitUntil([] {
-        IRCForm->SendMsgToServer("PING :still there?");
-        return !IRCForm->ClientSocket1->Connected();
-    }));
+    QElapsedTimer clock;
+    clock.start();
+    server.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 2000));
+    RecordProperty("NoticedAfterMs", int(clock.elapsed()));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("IRC Server Disconnected !")});
     EXPECT_FALSE(socket->Connected());
+    EXPECT_FALSE(CommonDlg->isVisible());
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed, from).has_value());
+    expectIdleWindow();
+    EXPECT_FALSE(IRCForm->Timer1->IsRunning());
+}
+
+TEST_F(Connection, ConnectionCheckFindsTheSocketClosed)
+{
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    IRCForm->CloseButtonClick(); // closed without telling the rest of the window
     EXPECT_TRUE(LoggedIn) << "nothing has noticed yet";
 
     // The check stops the timer before its box opens and changes the
@@ -281,3 +296,30 @@ TEST_F(Connection, DebugBoxSendsARawLineThatTheServerAnswers)
                                    clBlue, *sent)
                     .has_value());
 }
+
+namespace {
+
+// chatova irc://127.0.0.1:PORT/#chat: the connect dialog opens preset with
+// the server, OK logs in, and the channel is joined after the login.
+TEST_F(Connection, AServerFromTheCommandLineIsPresetAndItsChannelJoined)
+{
+    QString error;
+    const QString address = QStringLiteral("irc://127.0.0.1:%1/#chat").arg(server.Port());
+    IRCForm->StartServer = ParseServerAddress(address, error);
+    ASSERT_TRUE(IRCForm->StartServer.has_value()) << error.toStdString();
+    IRCForm->FormActivate();
+    ASSERT_TRUE(ConnectDlg->isVisible());
+    EXPECT_EQ(ConnectDlg->HostNameEdit->currentText(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(ConnectDlg->PortEdit->text(), QString::number(server.Port()));
+
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    const auto sent = app.WaitForTraffic(QStringLiteral("JOIN #chat\r\n"), clRed, 0, 5000);
+    ASSERT_TRUE(sent.has_value()) << "no JOIN after the login";
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 "), clBlue).value_or(INT_MAX) < *sent)
+        << "joined before the server's welcome";
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral("JOIN :#chat"), clBlue, *sent).has_value())
+        << "the server did not confirm the join";
+    EXPECT_EQ(IRCForm->Topic->currentText(), QStringLiteral("#chat"));
+}
+
+} // namespace

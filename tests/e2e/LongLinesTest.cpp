@@ -7,13 +7,11 @@
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "tests/support/QtPrinters.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -27,9 +25,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        SetupDlg->tNickName->setText("ann");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
     }
 
@@ -79,7 +75,7 @@ TEST_F(LongLines, NamesOfEightyOneUsersFillTheUserListWhole)
     ASSERT_TRUE(names.has_value());
     // The first names line goes on beyond a row of the log.
     EXPECT_EQ(app.TrafficLog()[size_t(*names)].text.size(), 255);
-    EXPECT_EQ(usersOf(IRCForm->ListBox1), expected);
+    EXPECT_EQ(ShownUsers(), expected);
 }
 
 TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+// A server given on the command line as irc://host[:port][/channel], or
+// ircs://… for a connection over TLS.
+struct TServerAddress {
+    QString Host;
+    uint16_t Port = 6667;
+    bool Secure = false;
+    QString Channel; // with its prefix ("#chat"); empty when none was given
+
+    // The port as the connect dialog's port field writes it: a TLS port
+    // other than 6697 carries a leading "+".
+    QString PortText() const;
+};
+
+// What the command line asks for.
+struct TCommandLine {
+    enum TAction { Run, ShowHelp, ShowVersion, Fail };
+    TAction Action = Run;
+    std::optional<TServerAddress> Server; // Run: the server to preset
+    QString Error;                        // Fail: what is wrong, for the user
+};
+
+// The program's arguments, without the program's own name.
+TCommandLine ParseCommandLine(const QStringList& arguments);
+// A server address alone; error names what is wrong with it.
+std::optional<TServerAddress> ParseServerAddress(const QString& text, QString& error);
+
+// The text of --help and of --version.
+QString CommandLineHelp();
+QString VersionText();
