@@ -3,6 +3,7 @@
 #include "ConnectionState.h"
 #include "Setup.h"
 #include "dialogs/Ircconn.h"
+#include "irc/ServerInput.h"
 #include "net/Sockets.h"
 #include "platform/Application.h"
 #include "platform/Binder.h"
@@ -90,7 +91,7 @@ int scaled(int16_t value, int size, int16_t reference)
 
 } // namespace
 
-TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
+TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make_unique<TServerInput>())
 {
     Q_INIT_RESOURCE(Irc);
     setupUi(this);
@@ -149,6 +150,7 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent)
     Binder->BindSignal(ClientSocket1, "OnConnect", "ClientSocket1Connect");
     Binder->BindSignal(ClientSocket1, "OnRead", "ClientSocket1Read");
     Binder->BindSignal(ClientSocket1, "OnTimeOut", "ClientSocket1TimeOut");
+    Binder->BindSignal(ClientSocket1, "OnDisconnect", "ClientSocket1Disconnect");
     Binder->BindSignal(Timer1, "OnTimer", "Timer1Timer");
 
     collectComponents();

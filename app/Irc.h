@@ -2,16 +2,19 @@
 
 #include "app/CommandLine.h"
 #include "platform/Color.h"
+#include "platform/ModalBox.h"
 #include "platform/ShortString.h"
 #include "ui_Irc.h"
 
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class TSocket;
 class QObject;
+struct TServerInput;
 
 // The main window. Its form (controls, menus, hints, bindings) comes from
 // Irc.ui; its IRC logic is split by concern over the files of irc/, each
@@ -99,6 +102,8 @@ private:
     QList<QObject*> components;
     bool settingsFailureShown = false;
     bool outerSizeFitted = false;
+    // The lines received but not yet interpreted (irc/ServerInput.h).
+    std::unique_ptr<TServerInput> serverInput;
 
 public slots:
 
@@ -126,13 +131,35 @@ public slots:
 
     // --- server line reader (irc/LineReader.cpp) ---
     // The socket's read event: takes what the server sent and interprets
-    // every completed line. A read event that arrives while a line is being
-    // interpreted (a modal box runs the event loop) waits until the running
-    // read has finished.
+    // every completed line. A read that comes while a line is being
+    // interpreted (its modal box runs the event loop) answers the server's
+    // keep-alive probes at once and leaves its lines waiting, in order,
+    // behind the running one.
     void ClientSocket1Read(QObject* Sender, TSocket* Socket);
     // One chunk of received bytes (at most 255) against ReceiveRemainder:
-    // each line ended by CR goes to AnalystServerInput, in order.
+    // each line ended by CR goes to AnalystServerInput, in order. A line
+    // whose handling fails shows its error and ends there.
     void ReceiveChunk(const ShortString& Chunk);
+    // Interprets the waiting lines, unless a line is already being
+    // interpreted (which then takes them in turn).
+    void InterpretWaitingLines();
+    bool InterpretingServerLine() const;
+    // Answers the keep-alive probes among the waiting lines.
+    void AnswerWaitingProbes();
+    // Forgets the waiting lines (the connection has ended).
+    void DropWaitingLines();
+    // The connection loss is reported once the lines before it are done.
+    void QueueConnectionLost();
+
+    // --- boxes raised by server lines (irc/ServerBoxes.cpp) ---
+    // A message box of a server line. In a flood (more than a few such
+    // boxes in a row) its text goes to the system pane instead, "*** ERROR
+    // : " + Text for an error box, "*** " + Text for another; returns
+    // whether the box was shown.
+    bool ServerLineMessage(const QString& Text, TMsgDlgType Type);
+    // An input box of a server line; folded in a flood, it writes "*** " +
+    // Caption to the system pane and gives Preset, as a cancelled box would.
+    QString ServerLineInputBox(const QString& Caption, const QString& Prompt, const QString& Preset);
 
     // --- server message tokenizer (irc/Tokenizer.cpp) ---
     // One server line: logged, PING answered, split into Tokens (Count
@@ -169,6 +196,13 @@ public slots:
     void SXConnectMsg2(); // USER
     // The connect did not complete within the socket's TimeOut.
     void ClientSocket1TimeOut(QObject* Sender, TSocket* Socket);
+    // The server closed or reset the connection.
+    void ClientSocket1Disconnect(QObject* Sender, TSocket* Socket);
+    // The connection is gone (closed by the server, reset, or silent for
+    // too long): "IRC Server Disconnected !" and back to Idle, unless the
+    // program had ended it itself.
+    void ConnectionLost();
+    void ReportConnectionLost();
     // QUIT, the socket closed once logged in, the window back to Idle.
     void Disconnect1Click(QObject* Sender = nullptr);
     // Closes the main window, which ends the program; no QUIT is sent.
@@ -177,9 +211,26 @@ public slots:
     void CloseButtonClick(QObject* Sender = nullptr);
 
 private:
+    // Whether a box of the server line being interpreted is folded into the
+    // system pane, and the run's count once it is done.
+    bool FoldServerBox();
+    void ServerBoxDone(bool shown);
 };
 
 extern TIRCForm* IRCForm;
+
+// The connection check's times in milliseconds (irc/Connection.cpp); tests
+// shorten them.
+struct TConnectionTimes {
+    int Check = 30000;      // between two checks, once USER has been sent
+    int ProbeAfter = 60000; // silence after which the check sends "PING :" + host
+    int LostAfter = 120000; // silence after which the connection is lost
+};
+extern TConnectionTimes ConnectionTimes;
+// The bytes of received lines that may wait behind an open box before the
+// socket is left unread until they are interpreted (irc/LineReader.cpp);
+// tests lower it.
+extern size_t MaxWaitingBytes;
 
 // --- server message tokenizer: line splitting and prefix helpers (irc/Tokenizer.cpp) ---
 // Empties Tokens and splits Line into it: CurrentLine := Line, the length of

@@ -1,6 +1,7 @@
 // Cost of the traffic pipeline: splitting one server line into tokens, and
 // the whole road of a burst of channel talk from received bytes to the
 // traffic log and the dialog pane of the shown main window.
+#include "ServerReads.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
@@ -48,10 +49,7 @@ std::vector<ShortString> Burst(int messages)
     std::string bytes;
     for (int i = 0; i < messages; ++i)
         bytes += Message(i) + "\r\n";
-    std::vector<ShortString> reads;
-    for (size_t at = 0; at < bytes.size(); at += ShortString::MaxLength)
-        reads.emplace_back(std::string_view(bytes).substr(at, ShortString::MaxLength));
-    return reads;
+    return SocketReads(bytes);
 }
 
 // Each read is one event of the loop; the panes' pending paints run after
@@ -69,19 +67,22 @@ void ReceivedBurstToPanes(benchmark::State& state)
         ReceiveRemainder.clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        for (const ShortString& read : reads) {
-            IRCForm->ReceiveChunk(read);
-            QCoreApplication::processEvents();
-        }
+        ReceiveReads(reads);
     }
-    // The panes keep their newest lines; the last message must be in both.
-    const std::string last = Message(messages - 1);
-    if (DebugBox->BigText1->LineText(DebugBox->BigText1->Count() - 1) != ShortString(last))
-        state.SkipWithError("the traffic log misses the last message");
-    const ShortString shown = IRCForm->BigText1->LineText(IRCForm->BigText1->Count() - 1);
-    if (last.find(shown.view().substr(12)) == std::string::npos)
-        state.SkipWithError("the dialog pane misses the last message");
+    // The panes keep the newest messages, as many as they hold, in order,
+    // and show the last one in their last row.
+    const TBigText& log = *DebugBox->BigText1;
+    const TBigText& dialog = *IRCForm->BigText1;
+    for (int32_t i = 0; i < log.Count(); ++i)
+        if (log.LineText(i) != ShortString(Message(messages - log.Count() + i)))
+            return state.SkipWithError("the traffic log lost or reordered a message");
+    for (int32_t i = 0; i < dialog.Count(); ++i)
+        if (!Message(messages - dialog.Count() + i).ends_with(dialog.LineText(i).view().substr(12)))
+            return state.SkipWithError("the dialog pane lost or reordered a message");
+    if (dialog.VPos() + dialog.VisibleRows() != dialog.Count())
+        state.SkipWithError("the dialog pane does not end with the last message");
     state.SetItemsProcessed(state.iterations() * messages);
+    state.counters["dialog_lines"] = dialog.Count();
 }
 BENCHMARK(ReceivedBurstToPanes)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

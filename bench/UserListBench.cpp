@@ -1,11 +1,14 @@
-// Cost of a crowded channel's user list on the shown main window: the
-// nicks of a names burst going into the list, and joins and quits against
-// a list of thousands.
+// Cost of a crowded channel's user list on the shown main window: a names
+// burst from the socket's reads to the painted list, and joins and quits
+// against lists of up to thousands.
+#include "ServerReads.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "dialogs/Debug.h"
 #include "irc/UserList.h"
 #include "widgets/BigText.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <algorithm>
@@ -40,26 +43,46 @@ void ShowEmptyWindow()
     QCoreApplication::processEvents();
 }
 
-// Every nick of the burst is looked up before it is added; the list is
-// then laid out and painted once, as after the burst's last read.
-void NicksIntoUserList(benchmark::State& state)
+// The names of a channel of range(0) users as a server sends them: reply
+// 353 lines of at most 500 bytes, then 366, cut into the reads of the socket.
+std::vector<ShortString> NamesReads(int users)
 {
-    const std::vector<ShortString> nicks = Crowd(int(state.range(0)));
+    const std::string start = ":irc.example.net 353 me = #chat :";
+    std::string bytes, line = start;
+    for (const ShortString& nick : Crowd(users)) {
+        if (line.size() + size_t(nick.length()) + 1 > 500 - 2) {
+            bytes += line + "\r\n";
+            line = start;
+        }
+        if (line.size() > start.size())
+            line += ' ';
+        line += nick.view();
+    }
+    bytes += line + "\r\n:irc.example.net 366 me #chat :End of NAMES list\r\n";
+    return SocketReads(bytes);
+}
+
+// The whole road of the burst, up to the list laid out and painted.
+void NamesBurstIntoUserList(benchmark::State& state)
+{
+    const std::vector<ShortString> reads = NamesReads(int(state.range(0)));
     ShowEmptyWindow();
+    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
+    ListingChannels = false;
     for (auto _ : state) {
         state.PauseTiming();
         IRCForm->ListBox1->clear();
+        DebugBox->BigText1->Clear();
+        ReceiveRemainder.clear();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        for (const ShortString& nick : nicks)
-            AddUser(IRCForm->ListBox1, nick);
-        QCoreApplication::processEvents();
+        ReceiveReads(reads);
     }
     if (IRCForm->ListBox1->count() != state.range(0))
         state.SkipWithError("nicks are missing from the list");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(NicksIntoUserList)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(NamesBurstIntoUserList)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // One JOIN and one QUIT line of a nick not yet listed, against range(0)
 // users; the visitors' nicks fall all over the sorted list. One iteration
@@ -92,6 +115,6 @@ void JoinQuitPairs(benchmark::State& state)
         state.SkipWithError("a visitor was not taken off the list again");
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(JoinQuitPairs)->Arg(5000);
+BENCHMARK(JoinQuitPairs)->Arg(10)->Arg(500)->Arg(5000);
 
 } // namespace

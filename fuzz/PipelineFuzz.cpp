@@ -9,9 +9,12 @@
 #include "dialogs/Server.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/Outline.h"
 #include "tests/support/ScriptedResponder.h"
 #include "widgets/BigText.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <cstddef>
@@ -52,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResetConnectionState();
     CurrentNick = "me";
     emptyForms();
+    // What the user's clicks would have left: joined to #chat, and for
+    // every input of odd length a channel list request outstanding (with
+    // names asked for in half of them), so the channel replies take each
+    // of their roads.
+    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
+    ListingChannels = size % 2 == 1;
+    IRCForm->ckWNames->setChecked(size % 4 == 3);
 
     size_t at = 0;
     for (size_t read = 0; at < size; ++read) {

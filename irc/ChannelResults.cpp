@@ -4,6 +4,7 @@
 // end replies (323, 366) close the request.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/StatusMarks.h"
 #include "irc/UserList.h"
 #include "platform/Convert.h"
 #include "platform/ModalBox.h"
@@ -13,10 +14,6 @@
 #include <string_view>
 
 namespace {
-
-// Servers mark a nick's rank in a channel with one of these before it;
-// a nick cannot begin with any of them.
-constexpr std::string_view StatusMarks = "@+%&~";
 
 std::string_view tokenText(int index)
 {
@@ -40,19 +37,12 @@ void forEachName(std::string_view names, Each&& each)
     }
 }
 
-std::string_view withoutStatusMark(std::string_view name)
-{
-    if (!name.empty() && StatusMarks.find(name.front()) != std::string_view::npos)
-        name.remove_prefix(1);
-    return name;
-}
-
 void listFinished(TIRCForm& form, const char* text)
 {
     // The tree is complete behind the box.
     form.Outline1->ShowPending();
     ShowDefaultCursor();
-    MessageDlg(QString::fromLatin1(text), TMsgDlgType::mtInformation);
+    form.ServerLineMessage(QString::fromLatin1(text), TMsgDlgType::mtInformation);
 }
 
 } // namespace
@@ -84,7 +74,7 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
             if (channel != ShortString::fromQString(Topic->currentText()).view())
                 return;
             forEachName(names, [&](std::string_view name) {
-                const std::string_view nick = withoutStatusMark(name);
+                const std::string_view nick = WithoutStatusMark(name);
                 if (!nick.empty())
                     AddUser(ListBox1, ShortString(nick));
             });

@@ -77,7 +77,8 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
 {
     form.SendMsgToServer(commandLine(kind, recipient, message));
     // The comparison with the channel is exact: #Chat is not #chat.
-    const bool toChannel = echo == EchoRule::OmitChannel && recipient == ShortString::fromQString(form.Topic->currentText());
+    const bool toChannel =
+        echo == EchoRule::OmitChannel && recipient == ShortString::fromQString(form.Topic->currentText());
     form.AddDialogMsg(echoMarker(kind), toChannel ? message : recipient + " :" + message);
 }
 

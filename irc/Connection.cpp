@@ -1,7 +1,9 @@
 // The connection lifecycle of the main window: the Connect command, the
 // login timer that sends NICK and USER half a second apart and then checks
-// every 30 seconds that the connection still exists, the connect time-out,
-// and the Disconnect and Exit commands.
+// every 30 seconds that the connection still exists and still speaks, the
+// connect time-out, a connection the server closed, and the Disconnect and
+// Exit commands.
+#include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
@@ -16,7 +18,16 @@
 namespace {
 
 constexpr int LoginStepInterval = 500;
-constexpr int ConnectionCheckInterval = 30000;
+
+} // namespace
+
+TConnectionTimes ConnectionTimes;
+
+namespace {
+
+// The program ended the current connection itself (Disconnect, Abort, an
+// ERROR line, a loss already reported): its close is no news to the user.
+bool endedHere = false;
 
 // The server name sent as the third USER parameter; servers ignore it.
 constexpr const char* UserServerAddress = "127.0.0.1";
@@ -52,6 +63,8 @@ void TIRCForm::Connect1Click(QObject*)
 void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
 {
     ServerSocket = Socket;
+    endedHere = false;
+    serverInput->lastLine.start(); // silence is counted from the connect
     LoginStep = 1;
     // A secure connection first says which TLS version protects it;
     // "Server Connected" follows with the first login step.
@@ -67,16 +80,54 @@ void TIRCForm::Timer1Timer(QObject*)
         SXConnectMsg();
     } else if (LoginStep == 2) {
         SXConnectMsg2();
-    } else if (ClientSocket1->Connected() || !LoggedIn) {
-        Timer1->SetInterval(ConnectionCheckInterval);
+    } else if (!LoggedIn) {
+        Timer1->SetInterval(ConnectionTimes.Check);
+    } else if (!ClientSocket1->Connected()) {
+        ConnectionLost();
     } else {
-        // Stopped before the box opens, so no tick runs inside it.
-        Timer1->SetInterval(0);
-        MessageDlg(QStringLiteral("IRC Server Disconnected !"), TMsgDlgType::mtError);
-        LoggedIn = false;
-        CommonDlg->hide();
-        Disconnect1Click();
+        // A server that has gone without closing the connection is found
+        // by its silence; a live one answers the probe.
+        const qint64 silence = serverInput->lastLine.isValid() ? serverInput->lastLine.elapsed() : 0;
+        if (silence >= ConnectionTimes.LostAfter) {
+            ConnectionLost();
+            return;
+        }
+        if (silence >= ConnectionTimes.ProbeAfter)
+            SendMsgToServer("PING :" + ClientSocket1->Host());
+        Timer1->SetInterval(ConnectionTimes.Check);
     }
+}
+
+void TIRCForm::ClientSocket1Disconnect(QObject*, TSocket*)
+{
+    ConnectionLost();
+}
+
+void TIRCForm::ConnectionLost()
+{
+    // Stopped at once, so no tick finds the same loss again.
+    Timer1->SetInterval(0);
+    if (ServerSocket)
+        ServerSocket->Close();
+    if (endedHere) {
+        LoggedIn = false;
+        return;
+    }
+    // Behind a server line whose box is open, the loss is reported after
+    // the lines that came before it; unless the program ends the
+    // connection first, which drops it with them.
+    if (InterpretingServerLine())
+        QueueConnectionLost();
+    else
+        ReportConnectionLost();
+}
+
+void TIRCForm::ReportConnectionLost()
+{
+    MessageDlg(QStringLiteral("IRC Server Disconnected !"), TMsgDlgType::mtError);
+    LoggedIn = false;
+    CommonDlg->hide();
+    Disconnect1Click();
 }
 
 void TIRCForm::SXConnectMsg()
@@ -104,13 +155,17 @@ void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
 
 void TIRCForm::Disconnect1Click(QObject*)
 {
+    endedHere = true;
     SendMsgToServer("QUIT");
     // Cleared by every Open: the socket it named no longer exists then.
     if (LoggedIn && ServerSocket)
         ServerSocket->Close();
     LoggedIn = false;
     ServerName->setText(QStringLiteral("Not Connected"));
+    // Nothing of this connection reaches the next: neither the start of a
+    // line nor the lines still waiting behind the one being interpreted.
     ReceiveRemainder.clear();
+    DropWaitingLines();
     Disconnect1->setEnabled(false);
     Connect1->setEnabled(true);
     // The channel list request shows an hourglass until its end.

@@ -1,79 +1,60 @@
 // The only way server data enters the program: the socket's read event
-// cuts the byte stream into lines at carriage returns and hands them, one
-// at a time and in arrival order, to the line interpreter.
+// cuts the byte stream into lines at carriage returns, and the lines are
+// interpreted one at a time, in arrival order. A line whose handling shows
+// a modal box lets the event loop run; the reads that come meanwhile still
+// take the server's data, answer its keep-alive probes at once and add
+// their lines to the waiting ones, which are interpreted once the box has
+// closed.
+#include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "net/Sockets.h"
-#include "platform/Application.h"
+#include "platform/Exception.h"
 
-#include <QMetaObject>
-
-namespace {
-
-// A line interpreter that shows a modal box runs the event loop, and with
-// it the next read event of the same socket. That read waits until the
-// running one is done, so ReceiveRemainder and the token table are never
-// shared by two scans.
-bool readRunning = false;
-bool readWaiting = false;
-
-class RunningRead {
-public:
-    explicit RunningRead(TIRCForm* form) : form(form) { readRunning = true; }
-    ~RunningRead()
-    {
-        readRunning = false;
-        // An error left the read early: the waiting read still has to run,
-        // or its data would wait for a notification that never comes
-        // (the next one follows only the next receive).
-        if (readWaiting) {
-            readWaiting = false;
-            QMetaObject::invokeMethod(
-                form, [form = form] { form->ClientSocket1Read(form->ClientSocket1, ServerSocket); },
-                Qt::QueuedConnection);
-        }
-    }
-    RunningRead(const RunningRead&) = delete;
-    RunningRead& operator=(const RunningRead&) = delete;
-
-private:
-    TIRCForm* form;
-};
-
-} // namespace
+// Past this many bytes of waiting lines the socket is left unread until
+// they are interpreted: the server's data then waits in the network's
+// buffers instead of the program's memory.
+size_t MaxWaitingBytes = size_t(4) << 20;
 
 void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
 {
-    if (readRunning) {
-        readWaiting = true;
+    // The socket of the current connection, whatever the event names.
+    if (!ServerSocket)
+        return;
+    TServerInput& input = *serverInput;
+    if (input.waitingBytes >= MaxWaitingBytes) {
+        // The next notification follows only the next receive, which the
+        // interpretation makes once the waiting lines have shrunk.
+        input.readHeld = true;
         return;
     }
-    // A failed receive or a line that fails ends the read; its error goes
-    // to the default error box from here, so that it never unwinds through
-    // the socket's signal code.
+    ShortString chunk;
     try {
-        RunningRead running(this);
-        do {
-            readWaiting = false;
-            // The socket of the current connection, whatever the event names.
-            if (!ServerSocket)
-                return;
-            ReceiveChunk(ServerSocket->ReceiveText());
-        } while (readWaiting);
-    } catch (const std::exception& error) {
-        TApplication::ShowException(error);
+        chunk = ServerSocket->ReceiveText();
+    } catch (const ESockError&) {
+        // The receive failed (a reset connection) and closed the socket.
+        ConnectionLost();
+        return;
     }
+    ReceiveChunk(chunk);
 }
 
 void TIRCForm::ReceiveChunk(const ShortString& Chunk)
 {
+    TServerInput& input = *serverInput;
+    auto arrived = [&](const LineString& line) {
+        input.lastLine.start();
+        // Behind a line that is being interpreted (an open box), the
+        // server's probe cannot wait for its turn.
+        const bool answered = input.interpreting && AnswerKeepAlive(line);
+        input.waiting.push_back({std::string(line.view()), ++input.lastSerial, answered, false});
+        input.waitingBytes += size_t(line.length()) + 1;
+    };
+
     // The remainder is the start of a line whose end had not arrived; it
     // never holds a carriage return, and its line feed (if any) is dropped
     // like every other.
-    const LineString remainder = ReceiveRemainder;
     LineString line;
-    int16_t tokenCount = 0;
-
     auto scan = [&](std::string_view bytes, auto&& atLineEnd) {
         size_t start = 0;
         for (size_t at = 0; at < bytes.size(); ++at) {
@@ -83,7 +64,7 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
             line += bytes.substr(start, at - start); // a full buffer drops the rest
             start = at + 1;
             if (c == '\r') {
-                AnalystServerInput(line, TokenTable, tokenCount);
+                arrived(line);
                 line.clear();
                 atLineEnd(at);
             }
@@ -91,6 +72,7 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
         line += bytes.substr(start);
     };
 
+    const LineString remainder = ReceiveRemainder;
     scan(remainder.view(), [](size_t) {});
     size_t cut = 0;
     bool lineEnded = false;
@@ -100,10 +82,83 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
         cut = at + 1;
     });
 
-    // Only when every line has been interpreted: an error on the way
-    // leaves the old remainder, and the next read starts again from it.
+    // Set before any of the lines is interpreted, so that a disconnect in
+    // their handling, which empties it, has the last word.
     if (lineEnded)
         ReceiveRemainder = LineString(chunk.substr(cut));
     else
         ReceiveRemainder = remainder + Chunk;
+
+    InterpretWaitingLines();
+}
+
+void TIRCForm::InterpretWaitingLines()
+{
+    TServerInput& input = *serverInput;
+    // The running interpretation takes the new lines in their turn.
+    if (input.interpreting)
+        return;
+    struct Interpreting {
+        TServerInput& input;
+        explicit Interpreting(TServerInput& input) : input(input) { input.interpreting = true; }
+        ~Interpreting() { input.interpreting = false; }
+    } running(input);
+
+    // The front is taken off before it is interpreted: its handling may
+    // disconnect, which drops every line still waiting.
+    while (!input.waiting.empty()) {
+        const TServerInput::Waiting next = std::move(input.waiting.front());
+        input.waiting.pop_front();
+        input.waitingBytes -= next.lost ? 0 : next.line.size() + 1;
+        input.interpretedSerial = next.serial;
+        if (input.readHeld && input.waitingBytes < MaxWaitingBytes / 2) {
+            input.readHeld = false;
+            ClientSocket1Read(ClientSocket1, ServerSocket);
+        }
+
+        if (next.lost) {
+            ReportConnectionLost();
+            continue;
+        }
+        const LineString line(next.line);
+        if (next.answered) {
+            AddDebugList(line, DirReceived);
+            continue;
+        }
+        // A line whose handling fails ends there; the lines after it are
+        // interpreted as usual.
+        int16_t tokenCount = 0;
+        try {
+            AnalystServerInput(line, TokenTable, tokenCount);
+        } catch (const Exception& error) {
+            ServerLineMessage(error.Message, TMsgDlgType::mtError);
+        } catch (const std::exception& error) {
+            ServerLineMessage(QString::fromUtf8(error.what()), TMsgDlgType::mtError);
+        }
+    }
+}
+
+void TIRCForm::AnswerWaitingProbes()
+{
+    for (TServerInput::Waiting& next : serverInput->waiting)
+        if (!next.lost && !next.answered)
+            next.answered = AnswerKeepAlive(LineString(next.line));
+}
+
+void TIRCForm::DropWaitingLines()
+{
+    TServerInput& input = *serverInput;
+    input.waiting.clear();
+    input.waitingBytes = 0;
+    input.readHeld = false;
+}
+
+bool TIRCForm::InterpretingServerLine() const
+{
+    return serverInput->interpreting;
+}
+
+void TIRCForm::QueueConnectionLost()
+{
+    serverInput->waiting.push_back({{}, ++serverInput->lastSerial, false, true});
 }

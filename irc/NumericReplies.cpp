@@ -47,7 +47,7 @@ bool isErrorReply(int code)
 
 void information(const LineString& text)
 {
-    MessageDlg(text.toQString(), TMsgDlgType::mtInformation);
+    IRCForm->ServerLineMessage(text.toQString(), TMsgDlgType::mtInformation);
 }
 
 void showServerBox()
@@ -84,7 +84,7 @@ void nickInUse(TIRCForm& form)
         // The second nick was refused too: the user picks one, starting from
         // the first.
         nick = ShortString::fromQString(
-            InputBox("Both Nick Names Used", "New NickName", SetupDlg->tNickName->text()));
+            form.ServerLineInputBox("Both Nick Names Used", "New NickName", SetupDlg->tNickName->text()));
     }
     form.SendMsgToServer("Nick " + nick);
     CurrentNick = nick;
@@ -105,8 +105,8 @@ void TIRCForm::NumericReply(int ReplyCode)
         WhoisBox->Edit3->setText((token(4) + "@" + token(5)).toQString());
         break;
     case 491:
-        MessageDlg("This IRC Server doesn't allow connections from the client's host as an operator.",
-                   TMsgDlgType::mtError);
+        ServerLineMessage("This IRC Server doesn't allow connections from the client's host as an operator.",
+                          TMsgDlgType::mtError);
         ConnectDlg->show();
         ConnectDlg->raise();
         break;
@@ -199,8 +199,9 @@ void TIRCForm::NumericReply(int ReplyCode)
     default:
         if (isErrorReply(ReplyCode)) {
             const LineString text = eachWithBlankAfter(2, count);
-            MessageDlg(text.toQString(), TMsgDlgType::mtError);
-            AddSystemMsg("*** ERROR : " + text);
+            // Folded in a flood, the box leaves this same line.
+            if (ServerLineMessage(text.toQString(), TMsgDlgType::mtError))
+                AddSystemMsg("*** ERROR : " + text);
         } else {
             AddSystemMsg("? *** - " + eachWithBlankBefore(3, count));
         }

@@ -68,7 +68,7 @@ void serverError(TIRCForm& form)
 {
     const QString text = token(1).toQString();
     CommonDlg->hide();
-    MessageDlg(text, TMsgDlgType::mtError);
+    form.ServerLineMessage(text, TMsgDlgType::mtError);
     form.Disconnect1Click();
     ConnectDlg->show();
     ConnectDlg->raise();

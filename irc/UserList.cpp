@@ -15,6 +15,34 @@ QString foldedNick(QStringView nick)
     return folded;
 }
 
+// An entry made by AddUser keeps its text beside the list box's own copy,
+// so that the sorted list box and the lookups compare entries without
+// unpacking Qt's item data. The order is the one of any other entry.
+class UserItem : public QListWidgetItem {
+public:
+    static constexpr int Type = QListWidgetItem::UserType + 1;
+
+    explicit UserItem(const QString& text) : QListWidgetItem(text, nullptr, Type), shown(text) {}
+
+    static QString textOf(const QListWidgetItem& item)
+    {
+        return item.type() == Type ? static_cast<const UserItem&>(item).shown : item.text();
+    }
+
+    bool operator<(const QListWidgetItem& other) const override { return shown < textOf(other); }
+    // The copy changes first: the list box sorts the entry again at once.
+    void setData(int role, const QVariant& value) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            shown = value.toString();
+        QListWidgetItem::setData(role, value);
+    }
+    QListWidgetItem* clone() const override { return new UserItem(*this); }
+
+private:
+    QString shown;
+};
+
 // The entries of one list box by folded nick. It lives as a child of the
 // list box, made on the first lookup, and follows the rows of the list's
 // model, so entries added, taken or cleared by any code are indexed.
@@ -64,14 +92,14 @@ private:
     {
         for (int row = first; row <= last; ++row) {
             QListWidgetItem* item = list->item(row);
-            byNick.insert(foldedNick(item->text()), item);
+            byNick.insert(foldedNick(UserItem::textOf(*item)), item);
         }
     }
     void forget(int first, int last)
     {
         for (int row = first; row <= last; ++row) {
             QListWidgetItem* item = list->item(row);
-            byNick.remove(foldedNick(item->text()), item);
+            byNick.remove(foldedNick(UserItem::textOf(*item)), item);
         }
     }
     void rebuild()
@@ -90,11 +118,11 @@ private:
 // list be in another order, Qt searches it.
 int rowOf(const QListWidget* list, const QListWidgetItem* item)
 {
-    const QString text = item->text();
+    const QString text = UserItem::textOf(*item);
     int low = 0, high = list->count();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (list->item(middle)->text() < text)
+        if (UserItem::textOf(*list->item(middle)) < text)
             low = middle + 1;
         else
             high = middle;
@@ -133,7 +161,7 @@ void AddUser(QListWidget* list, const ShortString& nick)
 {
     const QString text = nick.toQString();
     if (!findUser(list, text))
-        list->addItem(text);
+        list->addItem(new UserItem(text));
 }
 
 void RemoveUser(QListWidget* list, const ShortString& nick)

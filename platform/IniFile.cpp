@@ -12,18 +12,59 @@
 
 namespace {
 
-// One line of the file as stored, without its '\n' (a '\r' before it stays).
-using Lines = QList<QByteArray>;
+// The UTF-8 byte-order mark some editors put before the first line.
+constexpr QByteArrayView ByteOrderMark = "\xEF\xBB\xBF";
 
-Lines load(const QString& fileName)
+// The lines of the file as stored, each without its '\n' (a '\r' before
+// it stays), and whether a byte-order mark came before them.
+struct Content {
+    QList<QByteArray> lines;
+    bool byteOrderMark = false;
+};
+
+QString nameOf(const QString& fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+// A file that is not there reads as empty; one that is there but cannot be
+// read raises Exception naming it, so that nothing is written over it.
+Content load(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    auto failure = [&] {
+        return Exception(QStringLiteral("Cannot read the settings file %1: %2").arg(nameOf(fileName), file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A link that leads nowhere readable is not a missing file either.
+        const QFileInfo info(fileName);
+        if (!info.exists() && !info.isSymLink())
+            return {};
+        throw failure();
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw failure();
+    Content content;
+    if (bytes.startsWith(ByteOrderMark)) {
+        content.byteOrderMark = true;
+        bytes.remove(0, ByteOrderMark.size());
+    }
+    content.lines = bytes.split('\n');
+    if (!content.lines.isEmpty() && content.lines.last().isEmpty())
+        content.lines.removeLast(); // the text after the last line break
+    return content;
+}
+
+// Reads never fail: a file that cannot be read gives the defaults (its
+// writes say why).
+Content loadForReading(const QString& fileName)
+{
+    try {
+        return load(fileName);
+    } catch (const Exception&) {
         return {};
-    Lines lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the text after the last line break
-    return lines;
+    }
 }
 
 QString decode(const QByteArray& bytes)
@@ -78,6 +119,8 @@ QString valueText(const QByteArray& value)
 }
 
 // Index range [begin, end) of the lines of the first section so named.
+using Lines = QList<QByteArray>;
+
 struct Range {
     qsizetype header = -1;
     qsizetype end = -1;
@@ -110,17 +153,18 @@ qsizetype findKey(const Lines& lines, Range range, const QString& key)
     return -1;
 }
 
-void save(const QString& fileName, const Lines& lines)
+void save(const QString& fileName, const Content& stored)
 {
     auto failure = [&](const QString& reason) {
-        return Exception(QStringLiteral("Cannot write the settings file %1: %2")
-                             .arg(QDir::toNativeSeparators(fileName), reason));
+        return Exception(QStringLiteral("Cannot write the settings file %1: %2").arg(nameOf(fileName), reason));
     };
     const QString folder = QFileInfo(fileName).absolutePath();
     if (!QDir().mkpath(folder))
         throw failure(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
     QByteArray content;
-    for (const QByteArray& line : lines)
+    if (stored.byteOrderMark)
+        content += ByteOrderMark;
+    for (const QByteArray& line : stored.lines)
         content += line + '\n';
     // Written to a temporary file beside it and renamed over it, so a
     // failure half-way leaves the earlier file whole. The explicit flush
@@ -141,7 +185,7 @@ void save(const QString& fileName, const Lines& lines)
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const Lines lines = load(fileName);
+    const Lines lines = loadForReading(fileName).lines;
     const Range range = findSection(lines, section);
     if (range.header < 0)
         return defaultValue;
@@ -153,7 +197,8 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    Lines lines = load(fileName);
+    Content content = load(fileName);
+    Lines& lines = content.lines;
     // New lines follow the file's own line ends.
     const QByteArray lineEnd = !lines.isEmpty() && lines.first().endsWith('\r') ? "\r" : "";
     // A line break in the value would start a new line of the file.
@@ -180,12 +225,12 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             --insertAt;
         lines.insert(insertAt, key.toUtf8() + '=' + bytes + lineEnd);
     }
-    save(fileName, lines);
+    save(fileName, content);
 }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
-    const Lines lines = load(fileName);
+    const Lines lines = loadForReading(fileName).lines;
     const Range range = findSection(lines, section);
     QStringList values;
     QStringList keys;

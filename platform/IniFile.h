@@ -6,18 +6,20 @@
 // A settings file in INI format, read and written with the profile rules:
 // section and key names ignore letter case; a missing file, section or key
 // gives the default; values read are at most 255 bytes; a write keeps every
-// other line of the file, in its order, and creates the file (and its
-// folder) when it is missing. Every operation opens the file, does its work
-// and releases it again: nothing is cached, so hand edits show at once.
+// other line of the file, in its order (and a UTF-8 byte-order mark before
+// them), and creates the file (and its folder) when it is missing. Every
+// operation opens the file, does its work and releases it again: nothing is
+// cached, so hand edits show at once.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName) : fileName(std::move(fileName)) {}
 
     const QString& FileName() const { return fileName; }
 
+    // A file that is there but cannot be read gives the default.
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
-    // Raises Exception, naming the file, when the file cannot be written;
-    // the file then keeps its earlier contents.
+    // Raises Exception, naming the file, when the file cannot be read or
+    // cannot be written; the file then keeps its earlier contents.
     void WriteString(const QString& section, const QString& key, const QString& value);
     // The section's entries in file order, each as key + "=" + value.
     QStringList ReadSectionValues(const QString& section) const;

@@ -101,7 +101,7 @@ public:
     int AddChild(int parent, const ShortString& text)
     {
         const auto [at, offset] = locate(parent);
-        if (offset != 0)
+        if (at >= entries.size() || offset != 0)
             return 0; // not a first-level entry
         Entry& entry = entries[at];
         if (at < shownEntries && entry.shownChildren == entry.children.size())
@@ -253,7 +253,8 @@ public:
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
         const Entry& entry = entries[index.internalId() == 0 ? size_t(index.row()) : index.internalId() - 1];
-        return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : entry.children[size_t(index.row())]));
+        return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : entry.children[size_t(index.row())]),
+                              ShortString::MaxLength);
     }
 
 private:
@@ -327,7 +328,8 @@ int TOutline::ItemCount() const
 
 ShortString TOutline::ItemText(int Number) const
 {
-    return ShortString(viewOf(entries->TextOf(Number)));
+    const QByteArrayView text = entries->TextOf(Number);
+    return text.isEmpty() ? ShortString() : ShortString(viewOf(text));
 }
 
 int TOutline::ItemLevel(int Number) const

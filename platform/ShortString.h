@@ -71,12 +71,15 @@ public:
     void assign(std::string_view text)
     {
         len = Length(std::min(text.size(), size_t(MaxLength)));
-        std::memmove(buf, text.data(), len);
+        // An empty view may have no data at all, which memmove must not see.
+        if (len > 0)
+            std::memmove(buf, text.data(), len);
     }
     BasicShortString& operator+=(std::string_view text)
     {
         const size_t n = std::min(text.size(), size_t(MaxLength - len));
-        std::memmove(buf + len, text.data(), n);
+        if (n > 0)
+            std::memmove(buf + len, text.data(), n);
         len = Length(len + n);
         return *this;
     }

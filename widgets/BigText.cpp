@@ -156,7 +156,8 @@ TQuietScrollBar* quietBar(QScrollBar* bar)
 // The frames of every text view: lines that arrive are shown at the next
 // frame, at most one frame per FrameInterval, and the views that wait are
 // shown in the same turn of the event loop, so that they share one paint of
-// their window. A frame after a quiet spell comes at once.
+// their window. A frame after a quiet spell comes at once. A view destroyed
+// while it waits drops out of the list by itself.
 class TFrameClock : public QObject {
 public:
     static TFrameClock& Instance()
@@ -224,8 +225,6 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
 
 TBigText::~TBigText()
 {
-    if (shown == Shown::NextFrame)
-        TFrameClock::Instance().Cancel(this);
     releaseAll();
 }
 
@@ -393,8 +392,7 @@ void TBigText::updateLine(int32_t line)
 
 void TBigText::RecalcRange()
 {
-    // A view too small for its scroll bars has no room, not less than none.
-    const QSize client = maximumViewportSize().expandedTo(QSize(0, 0));
+    const QSize client = clientSize();
     visibleCols = client.width() / charWidth;
     visibleRows = client.height() / lineHeight;
     pageLines = visibleRows;
@@ -402,6 +400,18 @@ void TBigText::RecalcRange()
     vMax = std::max(0, lines.Count() - visibleRows);
     ScrollTo(std::min(hPos, hMax), std::min(vPos, vMax));
     updateBars();
+}
+
+// Asking the bars for their extent is a style query, which costs more than
+// the rest of an added line; so the answer is kept while the view's size, its
+// bars and its style stay as they are.
+QSize TBigText::clientSize()
+{
+    if (client.forSize != size()) {
+        // A view too small for its scroll bars has no room, not less than none.
+        client = {size(), maximumViewportSize().expandedTo(QSize(0, 0))};
+    }
+    return client.area;
 }
 
 void TBigText::updateBars()
@@ -679,6 +689,7 @@ void TBigText::SetScrollBars(TScrollStyle value)
     bool vertical = value == ssVertical || value == ssBoth;
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    client = {};
     RecalcRange();
     invalidateAll();
 }
@@ -710,6 +721,8 @@ void TBigText::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         FontChanged(this);
+    if (event->type() == QEvent::StyleChange)
+        client = {};
     QAbstractScrollArea::changeEvent(event);
 }
 

@@ -180,6 +180,7 @@ private:
     void showFrame();
     void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
     QColor groundColor() const;
+    QSize clientSize();
     void updateBars();
     void setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position);
     void barAction(QScrollBar* bar, int which, int action);
@@ -206,6 +207,11 @@ private:
     int32_t pageLines = 0;
     TBigList lines;
     TBigList attributes;
+    // The client area as the bars leave it, for the view's size.
+    struct {
+        QSize forSize; // invalid: to be measured
+        QSize area;
+    } client;
 
     // The picture's change not yet shown.
     struct Pending {

@@ -5,21 +5,27 @@ Every run starts one client on a virtual X display of its own (Xvfb, no window
 manager), lets floodsrv.py (beside this script) register it, join it to #bench
 and write N channel messages of about 80 bytes, and reads the server's figures:
 the time from the first byte of the burst to the client's PONG, the client's
-CPU time and its peak memory. The runs of one round are interleaved, so the
-clients share the machine's load alike; the medians of the rounds are printed.
+CPU time (and the X server's) and its peak memory. The runs of one round are
+interleaved, so the clients share the machine's load alike; the medians of the
+rounds are printed.
 
 Runs per round:
   chat      the program with its Chat page in front (the dialog pane shown)
   hidden    the program with its Channels page in front
-  keys      the Chat page shown, and while the burst runs a key is typed into
-            the message field every 100 ms and the time until it shows on
-            the screen is measured (pixels of the field read from the X server)
+  before    the Chat page shown, of another build of the program (--before)
   hexchat   HexChat with the #bench channel shown (left out with --no-hexchat)
+and once at the end:
+  long      the Chat page shown and a burst ten times as long; while it runs a
+            key is typed into the message field every 100 ms and the time
+            until it shows on the screen is measured (pixels of the field read
+            from the X server); its peak memory shows whether the panes hold
+            their capacity (left out with --no-long)
 
-After every chat run the pane's final picture is compared with a fresh paint
-(the Channels page is brought in front and the Chat page again).
+After every run with the Chat page shown the pane's final picture is compared
+with a fresh paint (the Channels page is brought in front and the Chat page
+again).
 
-    bench/flood/flood_shown.py build/bench/chatova [-n 100000] [--rounds 5]
+    bench/flood/flood_shown.py build/bench/chatova [-n 100000] [--rounds 5] [--before OTHER]
 
 Needs Xvfb and xdotool, and hexchat for the reference (all from apt).
 """
@@ -38,6 +44,8 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Seconds between registration and the burst: time to bring the page in front.
+DELAY = 3
 FLOODSRV = os.path.join(HERE, "floodsrv.py")
 
 # Places in the program's main window (640 x 480 as it first shows), relative
@@ -204,10 +212,10 @@ class Run:
 
 
 # ------------------------------------------------------------------ clients
-def run_chatova(program, n, page, keys=False, timeout=600):
-    run = Run(n, page if not keys else "keys")
+def run_chatova(program, n, page, keys=False, timeout=900):
+    run = Run(n, page)
     try:
-        run.start_server("--accept-any-pong", "--delay", "3")
+        run.start_server("--accept-any-pong", "--delay", str(DELAY))
         config = os.path.join(run.tmp, "config", "chatova")
         os.makedirs(config)
         with open(os.path.join(config, "CHATOVA.INI"), "w") as f:
@@ -223,6 +231,7 @@ def run_chatova(program, n, page, keys=False, timeout=600):
         run.xdotool("key", "Return")
         if not run.registered.wait(20):
             raise RuntimeError("the program did not register")
+        burst_start = time.perf_counter() + DELAY
         run.click(run.window("^Information$"), INFORMATION_OK)
         run.click(main, CHAT_TAB if page != "hidden" else CHANNELS_TAB)
         left, top = run.origin(main)
@@ -231,19 +240,22 @@ def run_chatova(program, n, page, keys=False, timeout=600):
         if keys:
             field = (left + MESSAGE_FIELD[0], top + MESSAGE_FIELD[1], MESSAGE_FIELD[2], MESSAGE_FIELD[3])
             run.click(main, (MESSAGE_FIELD[0] + 200, MESSAGE_FIELD[1] + 10))
-            latencies = probe_keys(run, screen, field)
+            latencies = probe_keys(run, screen, field, burst_start)
         result = run.result(timeout)
         if page != "hidden":
             result["fresh_paint_equal"] = fresh_paint_equal(run, screen, main, (left, top))
         if keys:
-            result["key_ms"] = latencies
+            # Only the keys typed while the burst ran.
+            result["key_ms"] = [ms for at, ms in latencies if at <= (result["pong_s"] or 0)]
         return result
     finally:
         run.stop()
 
 
-def probe_keys(run, screen, field):
-    """Types a key into the field every 100 ms of the burst; the times until it shows, in ms."""
+def probe_keys(run, screen, field, burst_start):
+    """Types a key into the field every 100 ms from the burst's start until the server ends.
+
+    Gives (seconds since the burst's start, milliseconds until the key showed, None if it did not)."""
     # The caret blinks: pixels that change in the idle field are not looked at.
     empty = screen.grab(field)
     blinking = 0
@@ -253,20 +265,21 @@ def probe_keys(run, screen, field):
         time.sleep(0.01)
     mask = ~blinking & ((1 << (8 * len(empty))) - 1)
     latencies = []
-    while run.server.poll() is None and len(latencies) < 400:
+    while time.perf_counter() < burst_start:
+        time.sleep(0.01)
+    # The server ends after the PONG and a second's settling.
+    while run.server.poll() is None:
         t0 = time.perf_counter()
         screen.key("m")
-        while changed(empty, screen.grab(field), mask):
-            pass  # still showing the previous key's deletion
         shown = None
         while time.perf_counter() - t0 < 5:
             if changed(empty, screen.grab(field), mask):
                 shown = time.perf_counter()
                 break
         if shown is None:
-            latencies.append(None)
+            latencies.append((t0 - burst_start, None))
             break
-        latencies.append(round(1000 * (shown - t0), 1))
+        latencies.append((t0 - burst_start, round(1000 * (shown - t0), 1)))
         screen.key("BackSpace")
         while changed(empty, screen.grab(field), mask) and time.perf_counter() - shown < 5:
             pass
@@ -288,7 +301,7 @@ def fresh_paint_equal(run, screen, main, origin):
 def run_hexchat(n, timeout=600):
     run = Run(n, "hexchat")
     try:
-        run.start_server("--delay", "3")
+        run.start_server("--delay", str(DELAY))
         cfg = os.path.join(run.tmp, "hexchat")
         os.makedirs(cfg)
         # No dialog after connecting (it would cover the channel).
@@ -307,44 +320,68 @@ def run_hexchat(n, timeout=600):
 
 
 # ------------------------------------------------------------------ main
+def describe(r, kind, res):
+    x_cpu = next(iter(res["extra"].values()), {}).get("cpu_s")
+    line = "round %s %-8s pong %7.3f s  cpu %6.3f s  X server cpu %6.3f s  peak %6.1f MB" % (
+        r, kind, res["pong_s"] or float("nan"), res["client_cpu_s"] or float("nan"),
+        x_cpu if x_cpu is not None else float("nan"), (res["hwm_kb_after"] or 0) / 1024)
+    if "fresh_paint_equal" in res:
+        line += "  final picture %s" % ("= fresh paint" if res["fresh_paint_equal"] else "DIFFERS")
+    if "key_ms" in res:
+        keys = res["key_ms"]
+        shown = [k for k in keys if k is not None]
+        line += "  %d keys, slowest %s ms" % (len(keys), max(shown) if shown and len(shown) == len(keys) else "LOST")
+    return line
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("program", help="the program's binary (a Release build)")
     ap.add_argument("-n", type=int, default=100000, help="messages per burst")
     ap.add_argument("--rounds", type=int, default=5)
+    ap.add_argument("--before", help="another build of the program, measured with the Chat page shown")
     ap.add_argument("--no-hexchat", action="store_true")
-    ap.add_argument("--no-keys", action="store_true", help="leave out the key run")
+    ap.add_argument("--no-long", action="store_true", help="leave out the run with the long burst")
     ap.add_argument("--json-out", help="append every run's figures to this file")
     a = ap.parse_args()
-    kinds = ["chat", "hidden"] + ([] if a.no_keys else ["keys"]) + ([] if a.no_hexchat else ["hexchat"])
+    kinds = ["chat", "hidden"] + (["before"] if a.before else []) + ([] if a.no_hexchat else ["hexchat"])
     results = {k: [] for k in kinds}
+
+    def record(r, kind, res):
+        res["kind"] = kind
+        print(describe(r, kind, res), flush=True)
+        if a.json_out:
+            with open(a.json_out, "a") as f:
+                f.write(json.dumps(res) + "\n")
+
     for r in range(a.rounds):
         for kind in kinds:
             if kind == "hexchat":
                 res = run_hexchat(a.n)
             else:
-                res = run_chatova(a.program, a.n, "hidden" if kind == "hidden" else "chat", kind == "keys")
-            res["kind"] = kind
+                program = a.before if kind == "before" else a.program
+                res = run_chatova(program, a.n, "hidden" if kind == "hidden" else "chat")
             results[kind].append(res)
-            line = "round %d %-8s pong %7.3f s  cpu %6.3f s  peak %6.1f MB" % (
-                r + 1, kind, res["pong_s"] or float("nan"), res["client_cpu_s"] or float("nan"),
-                (res["hwm_kb_after"] or 0) / 1024)
-            if "fresh_paint_equal" in res:
-                line += "  final picture %s" % ("= fresh paint" if res["fresh_paint_equal"] else "DIFFERS")
-            if res.get("key_ms"):
-                shown = [k for k in res["key_ms"] if k is not None]
-                line += "  keys %d, slowest %s ms" % (len(res["key_ms"]),
-                                                     max(shown) if len(shown) == len(res["key_ms"]) else "LOST")
-            print(line, flush=True)
-            if a.json_out:
-                with open(a.json_out, "a") as f:
-                    f.write(json.dumps(res) + "\n")
+            record(r + 1, kind, res)
+    long = None if a.no_long else run_chatova(a.program, 10 * a.n, "chat", keys=True)
+    if long:
+        record("-", "long", long)
+
     print("\nmedians of %d rounds, %d messages:" % (a.rounds, a.n))
+    medians = {}
     for kind in kinds:
         times = [r["pong_s"] for r in results[kind] if r["pong_s"]]
         peaks = [r["hwm_kb_after"] / 1024 for r in results[kind] if r["hwm_kb_after"]]
         if times:
-            print("  %-8s %7.3f s  peak %6.1f MB" % (kind, statistics.median(times), statistics.median(peaks)))
+            medians[kind] = statistics.median(times)
+            print("  %-8s %7.3f s  peak %6.1f MB" % (kind, medians[kind], statistics.median(peaks)))
+    if "chat" in medians and "hidden" in medians:
+        print("  chat / hidden  %.2f" % (medians["chat"] / medians["hidden"]))
+    if "chat" in medians and "hexchat" in medians:
+        print("  chat / hexchat %.2f" % (medians["chat"] / medians["hexchat"]))
+    if long:
+        print("  %d messages: %.3f s, peak %.1f MB" % (10 * a.n, long["pong_s"] or float("nan"),
+                                                      long["hwm_kb_after"] / 1024))
     return 0
 
 

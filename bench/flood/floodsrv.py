@@ -5,7 +5,8 @@ Listens on 127.0.0.1:PORT, accepts ONE client, registers it (001-004 and 422), j
 to #bench (--join force), then writes a burst of N lines as fast as the client reads
 them, followed by "PING :done-token", and times from the first burst byte until the
 client's PONG. With --accept-any-pong the first PONG after the burst ends the clock
-(for a client that does not echo the PING's argument).
+(for a client that does not echo the PING's argument). A prefix that a client puts
+before its command (":nick PONG host") is dropped before the line is read.
 
 Burst modes:
   privmsg : ":peerP!u@h PRIVMSG #bench :message text number I ..." (about 80 bytes)

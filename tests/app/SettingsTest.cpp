@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <csignal>
@@ -187,6 +188,46 @@ TEST_F(SettingsTest, ValueLongerThan255BytesIsCut)
     IRCForm->FormActivate();
     EXPECT_EQ(SetupDlg->tRealName->text(), QString(255, 'r'));
     EXPECT_EQ(ConnectDlg->RealNameEdit->text(), QString(255, 'r'));
+}
+
+TEST_F(SettingsTest, ByteOrderMarkBeforeTheFirstSectionIsIgnoredAndKept)
+{
+    writeSettings("\xEF\xBB\xBF[Personal]\nRealName=Ada Lovelace\nNickName=ada\n\n" + seededServers);
+    IRCForm->FormActivate();
+    EXPECT_EQ(SetupDlg->tRealName->text(), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(SetupDlg->tNickName->text(), QStringLiteral("ada"));
+    EXPECT_EQ(itemsOf(ConnectDlg->HostNameEdit), defaultServerList);
+
+    IRCForm->Preference1Click();
+    QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(settingsBytes().startsWith("\xEF\xBB\xBF[Personal]\nRealName=Ada Lovelace\nNickName=ada\n"));
+    EXPECT_EQ(settingsBytes().count("[Personal]"), 1);
+}
+
+// A file that is there but cannot be read: a link that leads to itself,
+// which binds the superuser too.
+TEST_F(SettingsTest, UnreadableFileIsNamedOnceAndNeverOverwritten)
+{
+    ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/chatova")));
+    ASSERT_TRUE(QFile::link(settingsPath(), settingsPath()));
+    const QString saying = QStringLiteral("Cannot read the settings file ") + QDir::toNativeSeparators(settingsPath());
+    try {
+        IRCForm->FormActivate();
+        ADD_FAILURE() << "the activation should have said that the file cannot be read";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message.startsWith(saying)) << error.what();
+    }
+    EXPECT_EQ(personalFields(), defaultFields);
+    EXPECT_TRUE(ConnectDlg->isVisible());
+    EXPECT_NO_THROW(IRCForm->FormActivate()) << "said once";
+
+    // The defaults are never written over it, not even by OK.
+    IRCForm->Preference1Click();
+    QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
+    const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(saying)) << errors[0].toStdString();
+    EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
 }
 
 // A folder whose name is taken by a file cannot be created, whoever runs

@@ -9,6 +9,7 @@
 #include "dialogs/Ircconn.h"
 #include "widgets/BigText.h"
 
+#include <QListWidget>
 #include <QTest>
 
 namespace e2e {
@@ -78,6 +79,15 @@ std::optional<int> AppSession::WaitForTraffic(const QString& contains, TColor co
     std::optional<int> found;
     WaitUntil([&] { return (found = FindTraffic(contains, color, from)).has_value(); }, timeoutMs);
     return found;
+}
+
+QStringList ShownUsers()
+{
+    QStringList users;
+    for (int row = 0; row < IRCForm->ListBox1->count(); ++row)
+        users << IRCForm->ListBox1->item(row)->text();
+    users.sort();
+    return users;
 }
 
 } // namespace e2e

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 #include <vector>
@@ -54,5 +55,8 @@ private:
     QTemporaryDir config;
     QByteArray previousConfigHome;
 };
+
+// The nicks of the main window's user list, sorted.
+QStringList ShownUsers();
 
 } // namespace e2e

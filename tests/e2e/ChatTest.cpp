@@ -3,12 +3,12 @@
 // field, the other client's talk, the topic, a user looked up with a double
 // click, leaving, and the slash commands.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "dialogs/Whois.h"
 #include "widgets/BigText.h"
 
@@ -27,30 +27,12 @@ using namespace e2e;
 
 namespace {
 
-QStringList textsOf(const TBigText* pane)
-{
-    QStringList texts;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        texts << pane->LineText(i).toQString();
-    return texts;
-}
-
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    return users;
-}
-
 class Chat : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        SetupDlg->tNickName->setText("ann");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(bob.Connect(server.Port()));
         app.Connect(server.Port());
         ASSERT_TRUE(WaitUntil([] { return IRCForm->ServerName->text() == "127.0.0.1"; }, 4000));
@@ -72,13 +54,39 @@ protected:
     }
     static bool listHolds(const QStringList& users)
     {
-        return WaitUntil([&] { return usersOf(IRCForm->ListBox1) == users; });
+        return WaitUntil([&] { return ShownUsers() == users; });
     }
 
     TestIrcServer server;
     PeerClient bob{"bob"};
     AppSession app;
 };
+
+// The other client opened the channel, so the server lists it as its
+// operator; its rename, kick and quit are followed by the list.
+TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
+{
+    ASSERT_TRUE(bob.Join("#chat"));
+
+    ASSERT_TRUE(joinWithButton("#chat"));
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#chat").has_value());
+    EXPECT_TRUE(app.WaitForTraffic(" 353 ann = #chat :ann @bob", clBlue).has_value());
+    EXPECT_TRUE(listHolds({"ann", "bob"})) << ShownUsers().join(' ').toStdString();
+    EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
+    EXPECT_EQ(IRCForm->UserName->text(), "#chat");
+
+    bob.Send("NICK rob");
+    EXPECT_TRUE(listHolds({"ann", "rob"}));
+    bob.Send("MODE #chat +o ann");
+    ASSERT_TRUE(app.WaitForTraffic("MODE #chat +o ann", clBlue).has_value());
+    typeAndEnter("/quote KICK #chat rob :bye rob");
+    EXPECT_TRUE(listHolds({"ann"}));
+    bob.Send("JOIN #chat");
+    EXPECT_TRUE(listHolds({"ann", "rob"}));
+    bob.Send("QUIT :gone");
+    EXPECT_TRUE(listHolds({"ann"}));
+}
 
 TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 {

@@ -29,15 +29,6 @@ using namespace e2e;
 
 namespace {
 
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    users.sort();
-    return users;
-}
-
 // A raw command line typed into the debug box and sent with Enter.
 void typeInDebugBox(const QString& line)
 {
@@ -137,7 +128,7 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(logIn());
     const TBigText* system = IRCForm->BigText2;
     typeInDebugBox("JOIN #chat");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
     EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << textsOf(system).join('\n').toStdString();
@@ -147,7 +138,7 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(carl.Connect(server.Port()));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(carl.Join("#chat"));
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob", "carl"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob", "carl"}; }));
     EXPECT_TRUE(paneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
 
     // The mode change the server confirms shows nothing.
@@ -158,21 +149,21 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     EXPECT_EQ(system->Count(), beforeMode);
 
     bob.Send("KICK #chat carl :bye carl");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob"}; }));
     EXPECT_TRUE(paneHas(system, "[carl] is being kicked by bob from #chat for bye carl"));
 
     bob.Send("NICK rob");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "rob"}; }));
     EXPECT_TRUE(paneHas(system, "bob!~bob@127.0.0.1 change nick name as rob"));
 
     bob.Send("PART #chat");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     EXPECT_TRUE(paneHas(system, "[rob] from ~bob@127.0.0.1 leave #chat"));
 
     bob.Send("JOIN #chat");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "rob"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "rob"}; }));
     bob.Send("QUIT :gone home");
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann"}; }));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     // The server puts a client's own quit reason in quotes.
     EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << textsOf(system).join('\n').toStdString();
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);

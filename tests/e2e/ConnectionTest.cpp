@@ -176,18 +176,31 @@ TEST_F(Connection, DisconnectWithNickDueLeavesTheLoginStepPending)
     EXPECT_EQ(LoginStep, 2);
 }
 
-TEST_F(Connection, ConnectionCheckFindsTheServerGone)
+TEST_F(Connection, KilledServerIsNoticedAtOnce)
 {
     ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
     TSocket* socket = ServerSocket;
-    server.Kill();
+    CommonDlg->show();
+    const int from = int(app.TrafficLog().size());
 
-    // A send to the dead server fails and closes the socket.
-    ASSERT_TRUE(WaitUntil([] {
-        IRCForm->SendMsgToServer("PING :still there?");
-        return !IRCForm->ClientSocket1->Connected();
-    }));
+    QElapsedTimer clock;
+    clock.start();
+    server.Kill();
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 2000));
+    RecordProperty("NoticedAfterMs", int(clock.elapsed()));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("IRC Server Disconnected !")});
     EXPECT_FALSE(socket->Connected());
+    EXPECT_FALSE(CommonDlg->isVisible());
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed, from).has_value());
+    expectIdleWindow();
+    EXPECT_FALSE(IRCForm->Timer1->IsRunning());
+}
+
+TEST_F(Connection, ConnectionCheckFindsTheSocketClosed)
+{
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    IRCForm->CloseButtonClick(); // closed without telling the rest of the window
     EXPECT_TRUE(LoggedIn) << "nothing has noticed yet";
 
     // The check stops the timer before its box opens and changes the

@@ -1,6 +1,7 @@
 // The demo peer that tools/run --local starts: it sits in #chat, greets
 // whoever joins and answers what is said there, the program included.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -79,10 +80,7 @@ namespace {
 // The texts of the main window's dialog pane.
 QStringList dialogPane()
 {
-    QStringList lines;
-    for (int32_t i = 0; i < IRCForm->BigText1->Count(); ++i)
-        lines << IRCForm->BigText1->LineText(i).toQString();
-    return lines;
+    return textsOf(IRCForm->BigText1);
 }
 
 bool paneHolds(const QString& text)
@@ -106,6 +104,10 @@ TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
     QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Welcome to #chat, NickName1!")); }))
         << dialogPane().join('\n').toStdString();
+    // The names reply lists the demo peer and the test's own client beside
+    // the program's nick.
+    const QStringList everyone{"Chatty", "NickName1", "ann"};
+    EXPECT_TRUE(WaitUntil([&] { return ShownUsers() == everyone; })) << ShownUsers().join(' ').toStdString();
     IRCForm->Edit2->setText(QStringLiteral("hello Chatty"));
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Hello NickName1! Nice to meet you")); }))

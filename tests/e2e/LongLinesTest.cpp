@@ -6,13 +6,11 @@
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "tests/support/QtPrinters.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -21,23 +19,12 @@ using namespace e2e;
 
 namespace {
 
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    users.sort();
-    return users;
-}
-
 class LongLines : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start()) << server.Error().toStdString();
-        TIniFile settings = SettingsFile();
-        settings.WriteString("Personal", "NickName", "ann");
-        SetupDlg->tNickName->setText("ann");
+        app.SetNickNames("ann", "ann2");
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
     }
 
@@ -87,7 +74,7 @@ TEST_F(LongLines, NamesOfEightyOneUsersFillTheUserListWhole)
     ASSERT_TRUE(names.has_value());
     // The first names line goes on beyond a row of the log.
     EXPECT_EQ(app.TrafficLog()[size_t(*names)].text.size(), 255);
-    EXPECT_EQ(usersOf(IRCForm->ListBox1), expected);
+    EXPECT_EQ(ShownUsers(), expected);
 }
 
 TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)

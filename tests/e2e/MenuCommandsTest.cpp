@@ -13,6 +13,7 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
+#include "net/Sockets.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,28 @@ TEST_F(MenuCommands, InviteKickAndNickChangeReachTheOtherClient)
     EXPECT_TRUE(kick->startsWith(":annie!")) << kick->toStdString();
     ASSERT_TRUE(WaitUntil([] { return IRCForm->ListBox1->findItems("bob", Qt::MatchExactly).isEmpty(); }));
     EXPECT_TRUE(messages(TMsgDlgType::mtError).empty());
+}
+
+TEST_F(MenuCommands, ALineBreakInAPromptIsNeverASecondCommand)
+{
+    PeerClient bob("bob");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+
+    choose(IRCForm->Whois1, "bob\r\nQUIT :typed");
+    choose(IRCForm->SUMMON1, "bob\nPRIVMSG bob :pasted");
+    choose(IRCForm->Whowas1, QStringLiteral("bob") + QChar(0) + "PRIVMSG bob :after a NUL");
+
+    ASSERT_TRUE(WaitUntil([] { return WhoisBox->isVisible() && WhoisBox->Edit1->text() == "bob"; }))
+        << trafficText().toStdString();
+    // Only the text before the line break went out: the server answered
+    // each query, and the connection is still up.
+    ASSERT_TRUE(app.WaitForTraffic(" 369 ann bob ", clBlue).has_value()) << trafficText().toStdString();
+    EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
+    EXPECT_TRUE(app.FindTraffic(" 445 ann :SUMMON has been disabled", clBlue).has_value());
+    bob.Say("ann", "still there?");
+    ASSERT_TRUE(app.WaitForTraffic("PRIVMSG ann :still there?", clBlue).has_value());
+    for (const QByteArray& line : bob.Lines())
+        EXPECT_FALSE(line.contains("PRIVMSG bob")) << line.toStdString();
 }
 
 TEST_F(MenuCommands, UserModeDialogMakesTheOwnNickInvisible)

@@ -5,7 +5,6 @@
 #include "tests/e2e/PeerClient.h"
 
 #include "app/Irc.h"
-#include "app/Setup.h"
 #include "tests/support/QtPrinters.h"
 #include "widgets/BigText.h"
 
@@ -78,8 +77,7 @@ TEST(ScriptedServer, CookieProbeIsAnsweredAndTheLoginCompletes)
     CookieServer server;
     ASSERT_TRUE(server.Listening());
     AppSession app;
-    TIniFile settings = SettingsFile();
-    settings.WriteString("Personal", "NickName", "ann");
+    app.SetNickNames("ann", "ann2");
 
     app.Connect(server.Port());
 

@@ -138,6 +138,16 @@ TEST_F(ChannelResults, AChannelNameThatFillsTheEntryStillFindsIt)
     EXPECT_EQ(Tree(), (std::vector<std::string>{name, name.substr(0, 254) + " "}));
 }
 
+TEST_F(ChannelResults, AFloodOfEntriesForOneChannelKeepsOne)
+{
+    Listing();
+    for (int i = 0; i < 100000; ++i)
+        Receive(":s 322 me #flood 5 :again");
+    Receive(":s 353 me = #flood :a b c");
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#flood (5) :  again ", "- a", "- b", "- c"}));
+}
+
 // --- names into the tree ---
 
 TEST_F(ChannelResults, NamesGoUnderTheirChannelsEntryWithTheirMarks)

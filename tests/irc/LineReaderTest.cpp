@@ -183,17 +183,14 @@ TEST_F(PipelineTest, AThousandBlanksAreOneCutLine)
     EXPECT_EQ(TextsOf(systemPane(), clBlue).back(), "? *** -  a b");
 }
 
-TEST_F(PipelineTest, ErrorInALineLeavesTheRemainderAndDropsTheRestOfTheChunk)
+// A failing line shows its error and ends there; nothing after it is lost.
+TEST_F(PipelineTest, ErrorInALineEndsOnlyThatLine)
 {
     ReceiveRemainder = ":r";
-    EXPECT_THROW(form().ReceiveChunk(" X y\r\n:x :12 34\r\n:c X y\r\n:d"), EConvertError);
-    EXPECT_EQ(received(), (std::vector<std::string>{":r X y", ":x :12 34"}));
-    EXPECT_EQ(ReceiveRemainder, ":r");
-
-    // The next read starts again from the old remainder.
-    form().ReceiveChunk(" Z\r");
-    EXPECT_EQ(received().back(), ":r Z");
-    EXPECT_EQ(ReceiveRemainder, "");
+    EXPECT_NO_THROW(form().ReceiveChunk(" X y\r\n:x :12 34\r\n:c X y\r\n:d"));
+    EXPECT_EQ(received(), (std::vector<std::string>{":r X y", ":x :12 34", ":c X y"}));
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"'12 34' is not a valid integer value"});
+    EXPECT_EQ(ReceiveRemainder, "\n:d");
 }
 
 // A server line that opens a modal box lets the event loop run while the
@@ -245,26 +242,24 @@ TEST_F(NestedReadTest, EveryLineArrivesOnceInOrder)
     EXPECT_EQ(ReceiveRemainder, "\n");
 }
 
-TEST_F(NestedReadTest, WaitingReadStillRunsAfterALineFails)
+TEST_F(NestedReadTest, LinesAfterAFailingLineStillArrive)
 {
     // The first read takes exactly 255 bytes: the box, the failing line,
-    // and two lines that the failure drops with the rest of that read.
-    const std::string failing = ":x :12 34";
-    std::string first = errorReply + "\r\n" + failing + "\r\n:s 999 me lost\r\n";
-    first += ":s 999 me " + std::string(255 - first.size() - 12, 'p') + "\r\n";
-    ASSERT_EQ(first.size(), 255u);
-    std::vector<std::string> after;
-    QByteArray data = QByteArray::fromStdString(first);
-    for (int i = 1; i <= 30; ++i) {
-        after.push_back(numbered("after", i));
-        data += QByteArray::fromStdString(after.back()) + "\r\n";
-    }
+    // and two lines after it in the same read.
+    std::vector<std::string> expected = {errorReply, ":x :12 34", ":s 999 me kept"};
+    size_t firstRead = 0;
+    for (const std::string& line : expected)
+        firstRead += line.size() + 2;
+    expected.push_back(":s 999 me " + std::string(255 - firstRead - 12, 'p'));
+    for (int i = 1; i <= 30; ++i)
+        expected.push_back(numbered("after", i));
+    QByteArray data;
+    for (const std::string& line : expected)
+        data += QByteArray::fromStdString(line) + "\r\n";
     server->Send(data);
 
-    EXPECT_TRUE(RunEventsUntil([&] { return !received().empty() && received().back() == after.back(); }));
+    EXPECT_TRUE(RunEventsUntil([&] { return !received().empty() && received().back() == expected.back(); }));
     EXPECT_GT(readsWhileBoxOpen, 0);
-    std::vector<std::string> expected = {errorReply, failing};
-    expected.insert(expected.end(), after.begin(), after.end());
     EXPECT_EQ(received(), expected);
     const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);
     ASSERT_EQ(errors.size(), 2u);

@@ -36,6 +36,12 @@ const SendCase sendCases[] = {
      "PRIVMSG #c :" + times(120, "\xc3\xa9") + "\r\n", "PRIVMSG #c :" + times(120, "\xc3\xa9") + "\r\n"},
     {"cut of bytes that are not UTF-8", std::string(255, '\x80'), std::string(253, '\x80') + "\r\n",
      std::string(253, '\x80') + "\r\n"},
+    // Pasted or prompted text never smuggles in a second command.
+    {"line end inside ends the command", "PRIVMSG #c :hi\r\nQUIT :bye", "PRIVMSG #c :hi\r\n", "PRIVMSG #c :hi\r\n"},
+    {"line feed alone ends it too", "JOIN #a\nPART #a", "JOIN #a\r\n", "JOIN #a\r\n"},
+    {"carriage return alone ends it too", "JOIN #a\rPART #a", "JOIN #a\r\n", "JOIN #a\r\n"},
+    {"NUL ends it too", std::string("NICK ann\0QUIT", 13), "NICK ann\r\n", "NICK ann\r\n"},
+    {"nothing before the line end", "\nQUIT", "\r\n", "\r\n"},
 };
 
 class SendTest : public PipelineTest, public testing::WithParamInterface<SendCase> {};

@@ -75,6 +75,9 @@ public:
             peer->waitForBytesWritten(1000);
     }
 
+    // Closes the server's end, as a server that quits would.
+    void Close() { peer->close(); }
+
 private:
     QTcpServer server;
     std::unique_ptr<QTcpSocket> peer;

@@ -213,17 +213,17 @@ TEST_F(ServerInputTest, NumberWithBlanksIsAConversionError)
     EXPECT_EQ(systemPane().Count(), 0);
 }
 
-TEST_F(ServerInputTest, ConversionErrorFromTheServerReachesTheDefaultErrorBox)
+TEST_F(ServerInputTest, ConversionErrorFromTheServerReachesTheErrorBox)
 {
     SocketPeer server(form());
     ASSERT_TRUE(server.Ready());
 
-    server.Send(":x :12 34\r\n:s 999 me dropped with the rest of the read\r\n");
+    server.Send(":x :12 34\r\n:s 999 me after it\r\n");
 
-    EXPECT_TRUE(RunEventsUntil([this] { return !boxes.boxes.empty(); }));
+    EXPECT_TRUE(RunEventsUntil([this] { return received().size() == 2; }));
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), (std::vector<QString>{"'12 34' is not a valid integer value"}));
-    EXPECT_EQ(received(), std::vector<std::string>{":x :12 34"});
-    EXPECT_EQ(systemPane().Count(), 0);
+    EXPECT_EQ(received(), (std::vector<std::string>{":x :12 34", ":s 999 me after it"}));
+    EXPECT_EQ(TextsOf(systemPane(), clBlue), std::vector<std::string>{"? *** -  after it"});
 }
 
 } // namespace

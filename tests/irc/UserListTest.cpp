@@ -103,6 +103,21 @@ TEST_F(UserListTest, FollowsChangesMadeStraightToTheListBox)
     EXPECT_EQ(UsersOf(&list), std::vector<std::string>{"dave"});
 }
 
+TEST_F(UserListTest, AnEntryRenamedInPlaceIsSortedAndFoundUnderItsNewNick)
+{
+    for (const char* nick : {"ann", "bob", "carl"})
+        AddUser(&list, nick);
+
+    list.item(0)->setText("dave");
+
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"bob", "carl", "dave"}));
+    EXPECT_EQ(FindUser(&list, "Dave"), 2);
+    EXPECT_EQ(FindUser(&list, "ann"), -1);
+    AddUser(&list, "abe");
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"abe", "bob", "carl", "dave"}));
+    EXPECT_EQ(FindUser(&list, "dave"), 3);
+}
+
 TEST_F(UserListTest, EntriesMadeBeforeTheFirstLookupAreFound)
 {
     list.addItem("bob");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -192,14 +193,49 @@ TEST_F(IniFileTest, MalformedFilesReadAsDefaultsAndStayWritable)
     }
 }
 
-TEST_F(IniFileTest, UnreadableFileReadsDefaults)
+// A file that is there but cannot be read, whoever runs the tests: a
+// folder in its place, and a link that leads to itself.
+class UnreadableIniFileTest : public IniFileTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == std::string("folder"))
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("CHATOVA.INI")));
+        else
+            ASSERT_TRUE(QFile::link(path(), path()));
+    }
+};
+
+TEST_P(UnreadableIniFileTest, ReadsDefaultsAndRefusesToWriteNamingTheFile)
 {
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("CHATOVA.INI"))); // a folder in the file's place
     TIniFile ini(path());
     EXPECT_EQ(ini.ReadString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("NickName1")),
               QStringLiteral("NickName1"));
-    EXPECT_THROW(ini.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("x")),
-                 Exception);
+    EXPECT_TRUE(ini.ReadSectionValues(QStringLiteral("Server")).isEmpty());
+    try {
+        ini.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("x"));
+        ADD_FAILURE() << "the write should have been refused";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(error.Message.startsWith(QStringLiteral("Cannot read the settings file ") +
+                                             QDir::toNativeSeparators(path())))
+            << error.what();
+    }
+    // Nothing was written in its place.
+    const QFileInfo after(path());
+    EXPECT_TRUE(after.isDir() || after.isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableIniFileTest, testing::Values("folder", "link"));
+
+TEST_F(IniFileTest, ByteOrderMarkReadsAsWithoutItAndStays)
+{
+    writeFile("\xEF\xBB\xBF[Personal]\r\nNickName=ada\r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Personal"), QStringLiteral("NickName"), {}), QStringLiteral("ada"));
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("Personal")), QStringList{QStringLiteral("NickName=ada")});
+
+    ini.WriteString(QStringLiteral("Personal"), QStringLiteral("RealName"), QStringLiteral("Ada"));
+    EXPECT_EQ(fileBytes(), QByteArray("\xEF\xBB\xBF[Personal]\r\nNickName=ada\r\nRealName=Ada\r\n"));
 }
 
 TEST_F(IniFileTest, WriteThatCannotCreateTheFolderNamesTheFile)

@@ -105,3 +105,14 @@ TEST(LineString, DecodingAtItsLimitDropsACharacterTheCutSplit)
     ASSERT_EQ(euros.size(), 512u);
     EXPECT_EQ(LineString(euros).toQString(), QString(170, QChar(0x20AC)));
 }
+
+TEST(ShortString, AnEmptyViewWithoutDataIsAnEmptyText)
+{
+    // A default view has no data pointer; the sanitizer build stops on a
+    // copy from it.
+    ShortString text(std::string_view{});
+    EXPECT_TRUE(text.isEmpty());
+    text += std::string_view{};
+    text.assign(std::string_view{});
+    EXPECT_EQ(text.length(), 0);
+}

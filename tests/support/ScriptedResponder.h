@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     // to let socket and timer events nest inside the box.
     std::function<void()> onOpen;
     bool processEventsWhileOpen = false;
+    // How many boxes are open now, and the most that were open at once.
+    int open = 0;
+    int mostOpen = 0;
 
 private:
     bool answer(const QString& caption, const QString& prompt, QString& value, bool masked)
@@ -75,9 +79,11 @@ private:
     }
     void whileOpen()
     {
+        mostOpen = std::max(mostOpen, ++open);
         if (processEventsWhileOpen)
             QCoreApplication::processEvents();
         if (onOpen)
             onOpen();
+        --open;
     }
 };

@@ -1,0 +1,178 @@
+// The channel browser: the requests the List Channels button sends, the
+// filter field, and the double clicks on the channel tree.
+#include "CommandsFixture.h"
+
+#include "platform/Outline.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+std::vector<std::string> FilterList()
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < IRCForm->SelChanList->count(); ++i)
+        entries.push_back(IRCForm->SelChanList->itemText(i).toStdString());
+    return entries;
+}
+
+bool Hourglass()
+{
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+class ChannelBrowser : public CommandsTest {
+protected:
+    void TearDown() override
+    {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        CommandsTest::TearDown();
+    }
+};
+
+// --- requests ---
+
+struct RequestCase {
+    const char* name;
+    bool all;
+    bool names;
+    std::vector<std::string> sent;
+    std::vector<std::string> filterList;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* out) { *out << c.name; }
+
+class ListRequestTest : public ChannelBrowser, public testing::WithParamInterface<RequestCase> {};
+
+TEST_P(ListRequestTest, EmptiesTheTreeAndAsksTheServer)
+{
+    IRCForm->Outline1->AddFirstLevel("#old (4) :  t ");
+    IRCForm->Outline1->AddChild(1, "bob");
+    IRCForm->SelChanList->setEditText("#a*");
+    (GetParam().all ? IRCForm->AllRB : IRCForm->SelectRB)->setChecked(true);
+    IRCForm->ckWNames->setChecked(GetParam().names);
+
+    IRCForm->ListGroupButton->click();
+
+    EXPECT_EQ(Sent(), GetParam().sent);
+    EXPECT_EQ(FilterList(), GetParam().filterList);
+    EXPECT_EQ(IRCForm->Outline1->ItemCount(), 0);
+    EXPECT_TRUE(ListingChannels);
+    EXPECT_TRUE(Hourglass());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ListRequestTest,
+    testing::Values(RequestCase{"AllWithNames", true, true, {"LIST\r\n", "NAMES\r\n"}, {}},
+                    RequestCase{"AllWithoutNames", true, false, {"LIST\r\n"}, {}},
+                    RequestCase{"SelectedWithoutNames", false, false, {"LIST #a*\r\n"}, {}},
+                    RequestCase{"SelectedWithNames", false, true, {"LIST #a*\r\n", "NAMES #a*\r\n"}, {"#a*"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelBrowser, EveryNamedRequestAddsItsFilterAgain)
+{
+    IRCForm->ckWNames->setChecked(true);
+    IRCForm->SelChanList->setEditText("#a");
+    IRCForm->ListGroupButtonClick();
+    IRCForm->ListGroupButtonClick();
+
+    EXPECT_EQ(FilterList(), (std::vector<std::string>{"#a", "#a"}));
+}
+
+TEST_F(ChannelBrowser, TypingAFilterSelectsSelectedAndEnterLists)
+{
+    IRCForm->AllRB->setChecked(true);
+    QLineEdit* field = IRCForm->SelChanList->lineEdit();
+    field->clear();
+    IRCForm->AllRB->setChecked(true);
+
+    QTest::keyClicks(field, "#x");
+    EXPECT_TRUE(IRCForm->SelectRB->isChecked());
+    EXPECT_TRUE(Sent().empty());
+
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"LIST #x\r\n"});
+}
+
+TEST_F(ChannelBrowser, TheHourglassLastsUntilTheEndOrDisconnect)
+{
+    IRCForm->ListGroupButtonClick();
+    IRCForm->ListGroupButtonClick();
+    EXPECT_TRUE(Hourglass());
+    IRCForm->Disconnect1Click();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    IRCForm->ListGroupButtonClick();
+    Receive(":s 323 me :End of LIST");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// --- double clicks on the tree ---
+
+struct DoubleClickCase {
+    const char* name;
+    int entry; // 0: nothing selected
+    std::string filter;
+    std::vector<std::string> sent;
+};
+
+void PrintTo(const DoubleClickCase& c, std::ostream* out) { *out << c.name; }
+
+class TreeDoubleClickTest : public ChannelBrowser, public testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(TreeDoubleClickTest, PicksAChannelOrLooksAUserUp)
+{
+    TOutline* tree = IRCForm->Outline1;
+    tree->AddFirstLevel("#a (5) :  t ");
+    for (const char* nick : {"@op", "+vo", "bob", "%half", "~q", "@+both"})
+        tree->AddChild(1, nick);
+    tree->AddFirstLevel("#noblank");
+    IRCForm->SelChanList->setEditText("#old");
+    tree->SetSelectedItem(GetParam().entry);
+
+    IRCForm->Outline1DblClick();
+    IRCForm->Outline1DblClick(); // a second one changes nothing more
+
+    EXPECT_EQ(IRCForm->SelChanList->currentText().toStdString(), GetParam().filter);
+    std::vector<std::string> twice = GetParam().sent;
+    twice.insert(twice.end(), GetParam().sent.begin(), GetParam().sent.end());
+    EXPECT_EQ(Sent(), twice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleClicks, TreeDoubleClickTest,
+    testing::Values(DoubleClickCase{"ChannelEntry", 1, "#a", {}},
+                    DoubleClickCase{"EntryWithoutBlank", 8, "#old", {}},
+                    DoubleClickCase{"Operator", 2, "#old", {"WHOIS op\r\n"}},
+                    DoubleClickCase{"Voice", 3, "#old", {"WHOIS vo\r\n"}},
+                    DoubleClickCase{"PlainNick", 4, "#old", {"WHOIS bob\r\n"}},
+                    DoubleClickCase{"HalfOperator", 5, "#old", {"WHOIS half\r\n"}},
+                    DoubleClickCase{"Owner", 6, "#old", {"WHOIS q\r\n"}},
+                    DoubleClickCase{"OnlyOneMarkRemoved", 7, "#old", {"WHOIS +both\r\n"}},
+                    DoubleClickCase{"NothingSelected", 0, "#old", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelBrowser, TheMouseDoubleClickOnAUserAsksWhoItIs)
+{
+    TOutline* tree = IRCForm->Outline1;
+    tree->AddFirstLevel("#a (5) :  t ");
+    tree->AddChild(1, "@op");
+    tree->ShowPending();
+    IRCForm->show();
+    tree->expandAll();
+    const QRect row = tree->visualRect(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    ASSERT_TRUE(row.isValid());
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"WHOIS op\r\n"});
+}
+
+} // namespace

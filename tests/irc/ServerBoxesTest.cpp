@@ -1,0 +1,203 @@
+// Boxes raised by server lines: one at a time, the connection served while
+// one is open, a flood folded into the system pane, and the end of the
+// connection seen through them.
+#include "PipelineFixture.h"
+#include "SocketPeer.h"
+
+#include "tests/support/QtPrinters.h"
+
+#include "dialogs/Ircconn.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const std::string errorReply = ":s 401 me bob :No such nick";
+
+struct FloodCase {
+    const char* name;
+    std::string line;
+    bool inputBox;
+    QString boxText;         // the box's text, or the input box's prompt
+    std::string foldedLine;  // what a folded box leaves in the system pane
+};
+
+const FloodCase floodCases[] = {
+    {"error reply", errorReply, false, "me bob No such nick  ", "*** ERROR : me bob No such nick  "},
+    {"information", ":s 381 me :You are now an IRC operator", false, "You are now an IRC operator",
+     "*** You are now an IRC operator"},
+    {"failing line", ":x :12 34", false, "'12 34' is not a valid integer value",
+     "*** ERROR : '12 34' is not a valid integer value"},
+    {"both nicks taken", ":s 433 me other :Nickname is already in use", true, "New NickName",
+     "*** Both Nick Names Used"},
+};
+
+class FloodTest : public PipelineTest, public testing::WithParamInterface<FloodCase> {};
+
+TEST_P(FloodTest, BoxesBeyondFiveInARowGoToTheSystemPane)
+{
+    const FloodCase& c = GetParam();
+    SecondNickTried = 1;
+    for (int i = 0; i < 8; ++i)
+        form().ReceiveChunk(ShortString(c.line + "\r\n"));
+
+    ASSERT_EQ(boxes.boxes.size(), 5u);
+    for (const ScriptedResponder::Box& box : boxes.boxes) {
+        EXPECT_EQ(box.input, c.inputBox);
+        EXPECT_EQ(box.text, c.boxText);
+    }
+    EXPECT_EQ(boxes.mostOpen, 1);
+    const std::vector<std::string> pane = TextsOf(systemPane(), clBlue);
+    // An error reply writes its line with or without the box.
+    const size_t folded = size_t(std::count(pane.begin(), pane.end(), c.foldedLine));
+    EXPECT_EQ(folded, c.line == errorReply ? 8u : 3u);
+    EXPECT_EQ(received().size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FloodTest, testing::ValuesIn(floodCases), CaseName);
+
+TEST_F(PipelineTest, AFewErrorRepliesInARowGetOneBoxEach)
+{
+    form().ReceiveChunk(ShortString(errorReply + "\r\n" + errorReply + "\r\n:s 401 me ann :No such nick\r\n"));
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError),
+              (std::vector<QString>{"me bob No such nick  ", "me bob No such nick  ", "me ann No such nick  "}));
+}
+
+// The program's own end of a connection during a line's box: nothing of
+// the old connection is interpreted after it, not even the start of a line.
+TEST_F(PipelineTest, DisconnectInABoxDropsTheWaitingLinesAndTheRemainder)
+{
+    form().ReceiveChunk("ERROR :Closing Link\r\n:s 999 me after the error\r\n:irc.x NOTICE me :bye");
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"Closing Link"});
+    EXPECT_EQ(received(), std::vector<std::string>{"ERROR :Closing Link"});
+    EXPECT_TRUE(ReceiveRemainder.isEmpty());
+
+    // The next connection's first line arrives whole.
+    form().ReceiveChunk(":s 001 me :Welcome me\r\n");
+    EXPECT_EQ(received().back(), ":s 001 me :Welcome me");
+}
+
+// A real connection whose first server line opens a box that the test
+// holds open while the server goes on.
+class OpenBoxTest : public PipelineTest {
+protected:
+    void SetUp() override
+    {
+        PipelineTest::SetUp();
+        ConnectDlg->HostNameEdit->setEditText("irc.example.net");
+        server = std::make_unique<SocketPeer>(form());
+        ASSERT_TRUE(server->Ready());
+    }
+    // Runs whileOpen inside the first box only.
+    void inFirstBox(std::function<void()> whileOpen)
+    {
+        boxes.onOpen = [this, whileOpen] {
+            if (boxes.boxes.size() == 1)
+                whileOpen();
+        };
+    }
+    std::vector<std::string> pongs()
+    {
+        std::vector<std::string> answers;
+        for (const std::string& line : sent())
+            if (line.starts_with("PONG"))
+                answers.push_back(line);
+        return answers;
+    }
+
+    std::unique_ptr<SocketPeer> server;
+};
+
+TEST_F(OpenBoxTest, ProbeBehindAnOpenBoxIsAnsweredAtOnceAndOnlyOnce)
+{
+    QByteArray answeredWhileOpen;
+    std::vector<std::string> interpretedWhileOpen;
+    inFirstBox([&] {
+        server->Send("PING :probe\r\n:s 999 me after\r\n");
+        answeredWhileOpen = server->Receive(1);
+        RunEventsUntil([] { return false; }, 100); // the rest of the data arrives too
+        interpretedWhileOpen = received();
+    });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
+
+    ASSERT_TRUE(RunEventsUntil([&] { return received().size() == 3; }));
+    EXPECT_TRUE(answeredWhileOpen.startsWith("PONG ")) << answeredWhileOpen.constData();
+    EXPECT_EQ(interpretedWhileOpen, std::vector<std::string>{errorReply}) << "the others wait for the box";
+    EXPECT_EQ(received(), (std::vector<std::string>{errorReply, "PING :probe", ":s 999 me after"}));
+    EXPECT_EQ(pongs().size(), 1u);
+    EXPECT_TRUE(server->ReceiveNothing().isEmpty()) << "no second answer";
+}
+
+TEST_F(OpenBoxTest, ProbeInTheSameReadAsTheBoxIsAnsweredBeforeItOpens)
+{
+    QByteArray answeredWhileOpen;
+    inFirstBox([&] { answeredWhileOpen = server->Receive(1); });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\nPING :probe\r\n"));
+
+    ASSERT_TRUE(RunEventsUntil([&] { return received().size() == 2; }));
+    EXPECT_TRUE(answeredWhileOpen.startsWith("PONG ")) << answeredWhileOpen.constData();
+    EXPECT_EQ(pongs().size(), 1u);
+}
+
+// Past the limit of waiting lines the program stops reading until they
+// are interpreted; then it reads on, and nothing is lost.
+TEST_F(OpenBoxTest, ReadingPausesBehindTooManyWaitingLinesAndResumes)
+{
+    const size_t limit = MaxWaitingBytes;
+    MaxWaitingBytes = 2000;
+    std::vector<std::string> lines = {errorReply};
+    QByteArray data;
+    for (int i = 1; i <= 100; ++i) {
+        lines.push_back(":s 999 me waiting line " + std::to_string(i) + std::string(20, '.'));
+        data += QByteArray::fromStdString(lines.back()) + "\r\n";
+    }
+    lines.push_back("PING :behind the limit");
+    QByteArray answeredWhileOpen;
+    inFirstBox([&] {
+        server->Send(data + "PING :behind the limit\r\n");
+        answeredWhileOpen = server->ReceiveNothing();
+    });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
+
+    const bool allArrived = RunEventsUntil([&] { return received().size() == lines.size(); });
+    MaxWaitingBytes = limit;
+    ASSERT_TRUE(allArrived) << received().size();
+    EXPECT_TRUE(answeredWhileOpen.isEmpty()) << "the probe lay unread beyond the limit";
+    EXPECT_EQ(received(), lines);
+    EXPECT_EQ(pongs().size(), 1u);
+}
+
+TEST_F(OpenBoxTest, ServerClosingBehindAnOpenBoxIsReportedAfterTheLinesBeforeIt)
+{
+    form().Disconnect1->setEnabled(true);
+    inFirstBox([&] {
+        server->Send(":s 999 me before the close\r\n");
+        server->Close();
+        RunEventsUntil([&] { return !form().ClientSocket1->Connected(); });
+    });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
+
+    ASSERT_TRUE(RunEventsUntil([&] { return boxes.boxes.size() == 2; }));
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError),
+              (std::vector<QString>{"me bob No such nick  ", "IRC Server Disconnected !"}));
+    EXPECT_EQ(received(), (std::vector<std::string>{errorReply, ":s 999 me before the close"}));
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_FALSE(form().Disconnect1->isEnabled());
+    EXPECT_EQ(sent().back(), "QUIT\r\n");
+}
+
+TEST_F(OpenBoxTest, ServerClosingAfterItsErrorLineGetsNoSecondBox)
+{
+    inFirstBox([&] {
+        server->Close();
+        RunEventsUntil([&] { return !form().ClientSocket1->Connected(); });
+    });
+    server->Send("ERROR :Closing Link: bye\r\n");
+
+    ASSERT_TRUE(RunEventsUntil([] { return ConnectDlg->isVisible(); }));
+    RunEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"Closing Link: bye"});
+}
+
+} // namespace
