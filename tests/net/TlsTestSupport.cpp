@@ -159,12 +159,13 @@ TrustOnly::~TrustOnly()
     restore("SSL_CERT_DIR", previousDir);
 }
 
-TlsPeer::TlsPeer(int fd, const Credentials& credentials) : fd(fd)
+TlsPeer::TlsPeer(int fd, const Credentials& credentials, int maxVersion) : fd(fd)
 {
     // The handshake may not wait for ever.
     timeval limit{3, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_set_max_proto_version(context, maxVersion);
     SSL_CTX_use_certificate_chain_file(context, credentials.CertFile.c_str());
     SSL_CTX_use_PrivateKey_file(context, credentials.KeyFile.c_str(), SSL_FILETYPE_PEM);
     ssl = SSL_new(context);
@@ -190,6 +191,23 @@ void TlsPeer::finishHandshake()
     // From now on the test's own thread talks: it must never wait for the
     // rest of a record that the program under test has yet to send.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+std::string TlsPeer::ServerName()
+{
+    finishHandshake();
+    const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    return name ? name : "";
+}
+
+bool TlsPeer::Renegotiate()
+{
+    finishHandshake();
+    if (!accepted || SSL_renegotiate(ssl) != 1)
+        return false;
+    // Sends the request; the client's answer is read by Receive.
+    const int result = SSL_do_handshake(ssl);
+    return result == 1 || SSL_get_error(ssl, result) == SSL_ERROR_WANT_READ;
 }
 
 bool TlsPeer::Send(const std::string& bytes)
@@ -223,6 +241,12 @@ std::string TlsPeer::Receive(int timeoutMs)
             || ::poll(&waiting, 1, int(deadline.remainingTime())) != 1)
             return {};
     }
+}
+
+bool TlsPeer::SawCloseNotify()
+{
+    finishHandshake();
+    return (SSL_get_shutdown(ssl) & SSL_RECEIVED_SHUTDOWN) != 0;
 }
 
 void TlsPeer::Close()
