@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <openssl/ssl.h>
+
 #include <functional>
 
 using tlstest::Credentials;
@@ -285,6 +287,34 @@ protected:
     std::unique_ptr<TlsPeer> server;
     std::string received;
 };
+
+// A TLS 1.2 server may ask for a new handshake at any time. It runs inside
+// the reads; a line sent while it is under way goes out after it, and the
+// talk goes on both ways.
+TEST_F(ConnectedSecureSocket, ANewHandshakeAskedForByTheServerKeepsTheTalkGoing)
+{
+    Connect(TLS1_2_VERSION);
+    TSocket* socket = component->Socket();
+    EXPECT_EQ(socket->SecureProtocol(), "TLSv1.2");
+
+    ASSERT_TRUE(server->Renegotiate());
+    Drain(); // the component reads the request and answers with its hello
+    socket->SendText("NICK during\r\n");
+    EXPECT_EQ(socket->LastSent(), 13);
+    // (The server must not write to a connection the component has closed.)
+    ASSERT_TRUE(socket->Connected());
+    std::string got;
+    EXPECT_TRUE(WaitFor([&] {
+        got += server->Receive(0);
+        return got == "NICK during\r\n";
+    })) << got;
+    ASSERT_TRUE(server->Send("PING :after\r\n"));
+    EXPECT_TRUE(WaitFor([&] { return received == "PING :after\r\n"; })) << received;
+    socket->SendText("PONG :after\r\n");
+    EXPECT_EQ(server->Receive(2000), "PONG :after\r\n");
+    EXPECT_FALSE(log->Has("disconnect"));
+    EXPECT_TRUE(Errors().empty());
+}
 
 // A server that ends the connection without TLS's goodbye has closed it
 // all the same: what came before is read, the close is reported once, and
