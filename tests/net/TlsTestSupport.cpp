@@ -36,9 +36,10 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value)
 
 // A certificate for the subject's common name, valid from an hour ago for
 // two days, signed with the issuer's key (its own when issuer is null).
-// A server certificate names dnsName; an authority may issue others.
+// A server certificate holds altNames ("DNS:irc.example.org"); an
+// authority may issue others.
 X509* NewCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
-                     bool authority, const std::string& dnsName = {})
+                     bool authority, const std::string& altNames = {})
 {
     static long serial = 1;
     X509* certificate = X509_new();
@@ -58,7 +59,7 @@ X509* NewCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer,
     } else {
         AddExtension(certificate, signer, NID_basic_constraints, "CA:FALSE");
         AddExtension(certificate, signer, NID_ext_key_usage, "serverAuth");
-        AddExtension(certificate, signer, NID_subject_alt_name, ("DNS:" + dnsName).c_str());
+        AddExtension(certificate, signer, NID_subject_alt_name, altNames.c_str());
     }
     X509_sign(certificate, issuerKey ? issuerKey : key, EVP_sha256());
     return certificate;
@@ -105,10 +106,20 @@ Credentials TestAuthority::Issue(const std::string& dnsName)
     return Chain(dnsName, 1);
 }
 
+Credentials TestAuthority::IssueFor(const std::string& altNames)
+{
+    EVP_PKEY* key = NewKey();
+    X509* certificate = NewCertificate("Chatova Test Server", key, ca, caKey, false, altNames);
+    Credentials written = write("issued-" + std::to_string(++issued), key, &certificate, 1);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return written;
+}
+
 Credentials TestAuthority::SelfSigned(const std::string& dnsName)
 {
     EVP_PKEY* key = NewKey();
-    X509* certificate = NewCertificate(dnsName, key, nullptr, nullptr, false, dnsName);
+    X509* certificate = NewCertificate(dnsName, key, nullptr, nullptr, false, "DNS:" + dnsName);
     Credentials written = write("self-signed-" + std::to_string(++issued), key, &certificate, 1);
     X509_free(certificate);
     EVP_PKEY_free(key);
@@ -126,7 +137,7 @@ Credentials TestAuthority::Chain(const std::string& dnsName, int length)
         const bool server = i == length - 1;
         EVP_PKEY* key = NewKey();
         X509* certificate = NewCertificate(server ? dnsName : "Chatova Test Link " + std::to_string(i), key, issuer,
-                                           issuerKey, !server, dnsName);
+                                           issuerKey, !server, "DNS:" + dnsName);
         chain.insert(chain.begin(), certificate);
         keys.push_back(key);
         issuer = certificate;

@@ -38,6 +38,10 @@ public:
     const std::string& CaFile() const { return caFile; }
     // A server certificate for the DNS name, issued by the authority.
     Credentials Issue(const std::string& dnsName);
+    // A server certificate issued by the authority for the subject's
+    // alternative names as OpenSSL writes them ("DNS:*.example.org",
+    // "IP:127.0.0.1").
+    Credentials IssueFor(const std::string& altNames);
     // A server certificate for the DNS name that signs itself.
     Credentials SelfSigned(const std::string& dnsName);
     // A server certificate for the DNS name at the end of a chain of
