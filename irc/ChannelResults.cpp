@@ -95,6 +95,10 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         if (ListingChannels) {
             ListingChannels = false;
             listFinished(*this, "Finish to get the channel list");
+        } else {
+            // A join ends a listing with names: its hourglass ends with the
+            // names of the joined channel, or it would stay until Disconnect.
+            ShowDefaultCursor();
         }
         break;
     default:

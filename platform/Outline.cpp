@@ -68,7 +68,9 @@ class TOutline::Model : public QAbstractItemModel {
 public:
     struct Entry {
         QByteArrayView text;
-        std::vector<QByteArrayView> children;
+        // Most entries of a big list have no children: their list exists
+        // only once there is one.
+        std::unique_ptr<std::vector<QByteArrayView>> children;
         // The entry before this one with the same first word, plus one (0: none).
         uint32_t previousSameWord = 0;
         // Children the view has been told of.
@@ -104,13 +106,15 @@ public:
         if (at >= entries.size() || offset != 0)
             return 0; // not a first-level entry
         Entry& entry = entries[at];
-        if (at < shownEntries && entry.shownChildren == entry.children.size())
+        if (at < shownEntries && entry.shownChildren == childCount(entry))
             pendingChildren.push_back(uint32_t(at));
-        entry.children.push_back(store.Keep(text.view()));
+        if (!entry.children)
+            entry.children = std::make_unique<std::vector<QByteArrayView>>();
+        entry.children->push_back(store.Keep(text.view()));
         grow(at, 1);
         ++total;
         scheduleShow();
-        return numberOf(at) + int(entry.children.size());
+        return numberOf(at) + int(childCount(entry));
     }
 
     void Clear()
@@ -151,7 +155,7 @@ public:
         const auto [at, offset] = locate(number);
         if (at >= entries.size())
             return {};
-        return offset == 0 ? entries[at].text : entries[at].children[offset - 1];
+        return offset == 0 ? entries[at].text : (*entries[at].children)[offset - 1];
     }
 
     int LevelOf(int number) const
@@ -200,15 +204,15 @@ public:
         batch.stop();
         for (uint32_t at : pendingChildren) {
             Entry& entry = entries[at];
-            beginInsertRows(createIndex(int(at), 0, quintptr(0)), int(entry.shownChildren), int(entry.children.size()) - 1);
-            entry.shownChildren = uint32_t(entry.children.size());
+            beginInsertRows(createIndex(int(at), 0, quintptr(0)), int(entry.shownChildren), int(childCount(entry)) - 1);
+            entry.shownChildren = uint32_t(childCount(entry));
             endInsertRows();
         }
         pendingChildren.clear();
         if (shownEntries < entries.size()) {
             beginInsertRows({}, int(shownEntries), int(entries.size()) - 1);
             for (size_t at = shownEntries; at < entries.size(); ++at)
-                entries[at].shownChildren = uint32_t(entries[at].children.size());
+                entries[at].shownChildren = uint32_t(childCount(entries[at]));
             shownEntries = entries.size();
             endInsertRows();
         }
@@ -253,11 +257,13 @@ public:
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
         const Entry& entry = entries[index.internalId() == 0 ? size_t(index.row()) : index.internalId() - 1];
-        return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : entry.children[size_t(index.row())]),
+        return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : (*entry.children)[size_t(index.row())]),
                               ShortString::MaxLength);
     }
 
 private:
+    static size_t childCount(const Entry& entry) { return entry.children ? entry.children->size() : 0; }
+
     void scheduleShow()
     {
         if (!batch.isActive())

@@ -3,6 +3,7 @@
 // users when Names is ticked), a double click on a user looks it up, and a
 // channel joined afterwards fills the user list instead of the tree.
 #include "tests/e2e/AppSession.h"
+#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -39,15 +40,6 @@ QStringList treeOf(const TOutline* tree)
     for (int n = 1; n <= tree->ItemCount(); ++n)
         entries << (tree->ItemLevel(n) == 2 ? "- " : "") + tree->ItemText(n).toQString();
     return entries;
-}
-
-QStringList usersOf(const QListWidget* list)
-{
-    QStringList users;
-    for (int row = 0; row < list->count(); ++row)
-        users << list->item(row)->text();
-    users.sort();
-    return users;
 }
 
 bool hourglass()

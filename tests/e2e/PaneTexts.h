@@ -2,6 +2,7 @@
 
 #include "widgets/BigText.h"
 
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,16 @@ inline bool paneHasLineStarting(const TBigText* pane, const QString& start)
         if (text.startsWith(start))
             return true;
     return false;
+}
+
+// The nicks of a user list, sorted.
+inline QStringList usersOf(const QListWidget* list)
+{
+    QStringList users;
+    for (int row = 0; row < list->count(); ++row)
+        users << list->item(row)->text();
+    users.sort();
+    return users;
 }
 
 } // namespace e2e

@@ -286,7 +286,7 @@ TEST_F(ChannelResults, EndOfNamesAfterAJoinShowsNoBox)
 
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(ListingChannels);
-    EXPECT_TRUE(Hourglass());
+    EXPECT_FALSE(Hourglass()) << "a listing the join ended keeps no hourglass";
 }
 
 TEST_F(ChannelResults, EndOfNamesClosesAListing)
