@@ -84,10 +84,16 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
 
     // Set before any of the lines is interpreted, so that a disconnect in
     // their handling, which empties it, has the last word.
-    if (lineEnded)
+    if (lineEnded) {
         ReceiveRemainder = LineString(chunk.substr(cut));
-    else
-        ReceiveRemainder = remainder + Chunk;
+    } else {
+        // A line feed that followed the last carriage return ends no line;
+        // dropped here, it takes none of the unfinished line's 512 bytes.
+        std::string_view kept = remainder.view();
+        if (!kept.empty() && kept.front() == '\n')
+            kept.remove_prefix(1);
+        ReceiveRemainder = LineString(kept) + Chunk;
+    }
 
     InterpretWaitingLines();
 }

@@ -120,6 +120,20 @@ TEST_P(LongLineTest, ReachesTheTokenizerWholeWhereverAReadEnds)
 INSTANTIATE_TEST_SUITE_P(Lengths, LongLineTest, testing::Values(254, 255, 256, 400, 510, 512, 600),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "_bytes"; });
 
+// The line feed after the last carriage return waits in the remainder but
+// ends no line: the unfinished line still gets all of its 512 bytes.
+TEST_F(PipelineTest, AKeptLineFeedTakesNoneOfTheLinesBytes)
+{
+    const std::string line = ":bob!b@h PRIVMSG #c :" + std::string(491, 'w');
+    ASSERT_EQ(line.size(), 512u);
+    form().ReceiveChunk(ShortString(std::string_view("a\r")));
+    form().ReceiveChunk(ShortString("\n" + line.substr(0, 254)));
+    form().ReceiveChunk(ShortString(line.substr(254, 255)));
+    form().ReceiveChunk(ShortString(line.substr(509)));
+    form().ReceiveChunk(ShortString(std::string_view("\r\n")));
+    EXPECT_EQ(std::string(CurrentLine.view()), line);
+}
+
 // Multi-byte text across both limits: a line cut at 512 bytes inside a
 // character loses that piece, so every row shown holds whole characters.
 TEST_F(PipelineTest, CutInsideACharacterShowsOnlyWholeCharacters)
