@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
@@ -122,6 +123,13 @@ void Prepare(ScriptedResponder& boxes)
     QCoreApplication::processEvents();
 }
 
+// The end reply took the hourglass away (its box, after a few floods in a
+// row, turns into a line of the system pane).
+bool EndSeen()
+{
+    return QGuiApplication::overrideCursor() == nullptr;
+}
+
 void Report(benchmark::State& state, const FloodWatch& watch, int floods)
 {
     state.counters["tree_paints_per_flood"] = double(watch.paints) / floods;
@@ -144,8 +152,8 @@ void ListOfManyChannels(benchmark::State& state)
         watch.Feed(reads);
         ++floods;
     }
-    if (IRCForm->Outline1->ItemCount() != channels || boxes.boxes.size() != 1)
-        state.SkipWithError(("the tree or the end box is not complete: " + std::to_string(IRCForm->Outline1->ItemCount()) + " entries, " + std::to_string(boxes.boxes.size()) + " boxes").c_str());
+    if (IRCForm->Outline1->ItemCount() != channels || !EndSeen())
+        state.SkipWithError("the tree is not complete or its end was not seen");
     Report(state, watch, floods);
     state.SetItemsProcessed(state.iterations() * channels);
 }
@@ -168,8 +176,8 @@ void ListWithNames(benchmark::State& state)
         watch.Feed(reads);
         ++floods;
     }
-    if (IRCForm->Outline1->ItemCount() != channels * (users + 1) || boxes.boxes.size() != 1)
-        state.SkipWithError(("the tree or the end box is not complete: " + std::to_string(IRCForm->Outline1->ItemCount()) + " entries, " + std::to_string(boxes.boxes.size()) + " boxes").c_str());
+    if (IRCForm->Outline1->ItemCount() != channels * (users + 1) || !EndSeen())
+        state.SkipWithError("the tree is not complete or its end was not seen");
     Report(state, watch, floods);
     state.SetItemsProcessed(state.iterations() * channels);
 }
