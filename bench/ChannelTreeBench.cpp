@@ -37,8 +37,11 @@ std::string ListEntry(int n)
 std::string NamesReply(int n, int users)
 {
     std::string line = ":irc.example.net 353 me = #channel" + std::to_string(n) + " :";
-    for (int u = 0; u < users; ++u)
-        line += (u == 0 ? "@" : u == 1 ? "+" : "") + std::string("nick") + std::to_string((n * 7 + u) % 100000) + " ";
+    for (int u = 0; u < users; ++u) {
+        line += u == 0 ? "@nick" : u == 1 ? "+nick" : "nick";
+        line += std::to_string((n * 7 + u) % 100000);
+        line += ' ';
+    }
     return line + "\r\n";
 }
 
