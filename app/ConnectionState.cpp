@@ -11,6 +11,7 @@ LineString CurrentLine;
 bool ListingChannels = false;
 int16_t SecondNickTried = 0;
 bool FormInitialised = false;
+bool EndedHere = false;
 
 int16_t DesignWidth = 0;
 int16_t DesignHeight = 0;
@@ -35,6 +36,7 @@ void ResetConnectionState()
     ListingChannels = false;
     SecondNickTried = 0;
     FormInitialised = false;
+    EndedHere = false;
     DesignWidth = 0;
     DesignHeight = 0;
     DesignLefts.fill(0);

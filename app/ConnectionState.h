@@ -21,6 +21,9 @@ extern LineString CurrentLine;
 extern bool ListingChannels;
 extern int16_t SecondNickTried;
 extern bool FormInitialised;
+// The program ended the current connection itself (Disconnect, Abort, an
+// ERROR line, a loss already reported): the server's close of it is no news.
+extern bool EndedHere;
 
 // The main window's proportional resizing reference.
 extern int16_t DesignWidth;

@@ -15,19 +15,11 @@
 #include "platform/Timer.h"
 #include "widgets/BigText.h"
 
-namespace {
-
-constexpr int LoginStepInterval = 500;
-
-} // namespace
-
 TConnectionTimes ConnectionTimes;
 
 namespace {
 
-// The program ended the current connection itself (Disconnect, Abort, an
-// ERROR line, a loss already reported): its close is no news to the user.
-bool endedHere = false;
+constexpr int LoginStepInterval = 500;
 
 // The server name sent as the third USER parameter; servers ignore it.
 constexpr const char* UserServerAddress = "127.0.0.1";
@@ -63,7 +55,7 @@ void TIRCForm::Connect1Click(QObject*)
 void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
 {
     ServerSocket = Socket;
-    endedHere = false;
+    EndedHere = false;
     serverInput->lastLine.start(); // silence is counted from the connect
     LoginStep = 1;
     // A secure connection first says which TLS version protects it;
@@ -109,7 +101,7 @@ void TIRCForm::ConnectionLost()
     Timer1->SetInterval(0);
     if (ServerSocket)
         ServerSocket->Close();
-    if (endedHere) {
+    if (EndedHere) {
         LoggedIn = false;
         return;
     }
@@ -155,7 +147,7 @@ void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
 
 void TIRCForm::Disconnect1Click(QObject*)
 {
-    endedHere = true;
+    EndedHere = true;
     SendMsgToServer("QUIT");
     // Cleared by every Open: the socket it named no longer exists then.
     if (LoggedIn && ServerSocket)

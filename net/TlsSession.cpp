@@ -110,6 +110,9 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : ha
     SSL_CTX_set_default_verify_paths(context);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_verify_depth(context, MaxIntermediates);
+    // Held application data is handed to OpenSSL again from wherever it
+    // lies by then.
+    SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     ssl = SSL_new(context);
     if (!ssl)
         return;
@@ -209,7 +212,9 @@ TTlsSession::TInput TTlsSession::Waiting()
     char first;
     const int result = SSL_peek(ssl, &first, 1);
     const TInput input = result > 0 ? TInput::Data : inputAfter(result);
-    // Reading may have produced an answer (to a key update, say).
+    // Reading may have produced an answer (to a key update, say), or have
+    // finished a handshake that held data back.
+    encryptUnsent();
     collectOutput();
     Flush();
     return input;
@@ -225,6 +230,7 @@ int TTlsSession::Read(void* buffer, int capacity)
     errno = 0;
     const int result = SSL_read(ssl, buffer, capacity);
     const bool failed = result <= 0 && inputAfter(result) == TInput::Broken;
+    encryptUnsent();
     collectOutput();
     Flush();
     if (failed)
@@ -261,15 +267,29 @@ int TTlsSession::Write(const void* buffer, int count)
 {
     if (broken || !established)
         return -1;
-    if (count <= 0 || outgoing.size() >= OutgoingLimit)
+    if (count <= 0 || outgoing.size() + unsent.size() >= OutgoingLimit)
         return 0;
+    unsent.append(static_cast<const char*>(buffer), size_t(count));
+    encryptUnsent();
+    return broken ? -1 : count;
+}
+
+void TTlsSession::encryptUnsent()
+{
+    if (unsent.empty() || broken)
+        return;
     ERR_clear_error();
-    const int result = SSL_write(ssl, buffer, count);
+    const int result = SSL_write(ssl, unsent.data(), int(unsent.size()));
     collectOutput();
-    if (result > 0)
-        return result;
-    broken = true;
-    return -1;
+    if (result > 0) {
+        unsent.erase(0, size_t(result));
+        return;
+    }
+    // A new handshake that the server asked for must get its answers
+    // before data goes on; the data waits for the reads that bring them.
+    const int error = SSL_get_error(ssl, result);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+        broken = true;
 }
 
 TTlsSession::TFlush TTlsSession::Flush()

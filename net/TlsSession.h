@@ -47,7 +47,9 @@ public:
     // waits or the server has closed, -1 when the connection is broken.
     int Read(void* buffer, int capacity);
     // Encrypts count bytes for sending: count, 0 when the outgoing buffer
-    // is full (nothing taken), -1 when the connection is broken.
+    // is full (nothing taken), -1 when the connection is broken. While a
+    // new handshake that the server asked for runs, the bytes are taken
+    // and wait for it to finish in the reads.
     int Write(const void* buffer, int count);
 
     enum class TFlush { Sent, Blocked, Failed };
@@ -61,6 +63,7 @@ public:
 
 private:
     void collectOutput();
+    void encryptUnsent();
     ShortString handshakeFailure(int error, int systemError);
     TInput inputAfter(int result);
 
@@ -69,6 +72,8 @@ private:
     TSocketHandle handle;
     ShortString peerName;
     std::string outgoing;
+    // Application data taken but not yet encrypted: a handshake holds it.
+    std::string unsent;
     ShortString failure;
     bool established = false;
     bool broken = false;

@@ -33,7 +33,8 @@ Content load(const QString& fileName)
 {
     QFile file(fileName);
     auto failure = [&] {
-        return Exception(QStringLiteral("Cannot read the settings file %1: %2").arg(nameOf(fileName), file.errorString()));
+        return Exception(
+            QStringLiteral("Cannot read the settings file %1: %2").arg(nameOf(fileName), file.errorString()));
     };
     if (!file.open(QIODevice::ReadOnly)) {
         // A link that leads nowhere readable is not a missing file either.

@@ -503,7 +503,8 @@ TEST_F(LayoutTest, ActivatingTheWindowRunsFormActivate)
 {
     IRCForm->show();
     QApplication::setActiveWindow(IRCForm);
-    QTRY_VERIFY(FormInitialised);
+    // QTRY_* report to QTest, not to this runner: wait, then assert here.
+    ASSERT_TRUE(QTest::qWaitFor([] { return FormInitialised; }));
     EXPECT_TRUE(ConnectDlg->isVisible());
 }
 

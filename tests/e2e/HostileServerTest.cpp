@@ -135,6 +135,7 @@ TEST_F(HostileServer, ErrorReplyFloodKeepsTheConnectionAndGivesTheWindowBack)
         QElapsedTimer open;
         open.start();
         answeredInTime = server.Flush() && server.WaitForReceived("PONG ", 0, PingTimeOutMs).has_value();
+        RecordProperty("AnsweredAfterMs", int(open.elapsed()));
         if (!answeredInTime)
             server.Close();
         WaitUntil([] { return false; }, int(PingTimeOutMs * 3 / 2 - open.elapsed()));
@@ -200,6 +201,21 @@ INSTANTIATE_TEST_SUITE_P(Ways, ServerGoes, testing::ValuesIn(closeCases), [](con
         name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 });
+
+TEST_F(HostileServer, ServerClosingAfterTheUsersDisconnectGetsNoBox)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(WaitUntil([] { return LoginStep == 1; }));
+    IRCForm->Disconnect1Click(); // before USER: the socket is left open
+    ASSERT_TRUE(server.WaitForReceived("QUIT\r\n").has_value());
+    server.Close();
+
+    EXPECT_TRUE(WaitUntil([] { return !IRCForm->ClientSocket1->Connected(); }, 2000)) << "the close is taken";
+    WaitUntil([] { return false; }, 300);
+    EXPECT_TRUE(app.boxes.boxes.empty());
+    expectIdleWindow();
+}
 
 // The silence limits shortened for one test.
 class ShortSilence {

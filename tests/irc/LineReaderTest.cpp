@@ -1,6 +1,6 @@
 // Received bytes into lines: carriage returns end lines, line feeds are
 // dropped, unfinished data waits in the remainder, and an error while a
-// line is interpreted leaves the remainder as it was.
+// line is interpreted ends only that line.
 #include "PipelineFixture.h"
 #include "SocketPeer.h"
 
@@ -194,8 +194,8 @@ TEST_F(PipelineTest, ErrorInALineEndsOnlyThatLine)
 }
 
 // A server line that opens a modal box lets the event loop run while the
-// rest of the data is still waiting; the read event that comes meanwhile
-// has to wait until the running read is done.
+// rest of the data is still waiting; the reads that come meanwhile take it,
+// and its lines wait until the running line is done.
 class NestedReadTest : public PipelineTest {
 protected:
     void SetUp() override

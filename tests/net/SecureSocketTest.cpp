@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <openssl/ssl.h>
+
 #include <functional>
 
 using tlstest::Credentials;
@@ -71,6 +73,7 @@ TEST_F(SecureSocket, ConnectsOnlyOnceTheServerIsVerified)
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect", "write"}));
     ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
     EXPECT_TRUE(server.Accepted());
+    EXPECT_EQ(server.ServerName(), "localhost");
     TSocket* socket = component->Socket();
     EXPECT_TRUE(socket->Secure());
     EXPECT_EQ(socket->SecureProtocol(), "TLSv1.3");
@@ -84,6 +87,7 @@ TEST_F(SecureSocket, ConnectsOnlyOnceTheServerIsVerified)
     // Close says goodbye in TLS (the server reads the end, not an error).
     component->Close();
     EXPECT_EQ(server.Receive(2000), "");
+    EXPECT_TRUE(server.SawCloseNotify());
     EXPECT_EQ(socket->SecureProtocol(), "");
     EXPECT_EQ(log.Count("disconnect"), 0);
 }
@@ -165,18 +169,19 @@ TEST_F(SecureSocket, VerificationFailuresSayWhy)
         ShortString host;
         std::function<Credentials()> credentials;
         QString error;
+        std::string serverName; // what the hello names: an address is never sent
     };
     const Case cases[] = {
         {"self-signed", "localhost", [&] { return authority.SelfSigned("localhost"); },
-         "TLS: certificate of localhost is not trusted (self-signed)"},
+         "TLS: certificate of localhost is not trusted (self-signed)", "localhost"},
         {"unknown authority", "localhost", [&] { return stranger.Issue("localhost"); },
-         "TLS: certificate of localhost is not trusted (unknown issuer)"},
+         "TLS: certificate of localhost is not trusted (unknown issuer)", "localhost"},
         {"another name", "localhost", [&] { return authority.Issue("other.example.org"); },
-         "TLS: certificate is for other.example.org, not localhost"},
+         "TLS: certificate is for other.example.org, not localhost", "localhost"},
         {"an address for a name", "127.0.0.1", [&] { return authority.Issue("localhost"); },
-         "TLS: certificate is for localhost, not 127.0.0.1"},
+         "TLS: certificate is for localhost, not 127.0.0.1", ""},
         {"a chain of 100 certificates", "localhost", [&] { return authority.Chain("localhost", 100); },
-         "TLS: certificate of localhost is not trusted (chain too long)"},
+         "TLS: certificate of localhost is not trusted (chain too long)", "localhost"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -196,6 +201,7 @@ TEST_F(SecureSocket, VerificationFailuresSayWhy)
         EXPECT_TRUE(component->Timing());
         ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
         EXPECT_FALSE(server.Accepted());
+        EXPECT_EQ(server.ServerName(), test.serverName);
     }
 }
 
@@ -255,6 +261,79 @@ TEST_F(SecureSocket, BrokenHandshakesEndWithTheirError)
         EXPECT_TRUE(tlstest::OnlyTlsRecords(fromClient));
         EXPECT_EQ(fromClient.find("NICK"), std::string::npos);
     }
+}
+
+class ConnectedSecureSocket : public SecureSocket {
+protected:
+    // Connects to a server that speaks TLS up to maxVersion; every read
+    // notification takes one text.
+    void Connect(int maxVersion = 0)
+    {
+        component = OpenSecure("localhost");
+        log = std::make_unique<EventLog>(*component);
+        QObject::connect(component.get(), &TSockCtrl::OnRead, [&](QObject*, TSocket* socket) {
+            const ShortString text = socket->ReceiveText();
+            received.append(text.data(), text.length());
+        });
+        peer = listener.Accept();
+        ASSERT_GE(peer, 0);
+        server = std::make_unique<TlsPeer>(peer, authority.Issue("localhost"), maxVersion);
+        ASSERT_TRUE(WaitFor([&] { return log->Has("connect"); }));
+    }
+
+    std::unique_ptr<TClientSocket> component;
+    std::unique_ptr<EventLog> log;
+    int peer = -1;
+    std::unique_ptr<TlsPeer> server;
+    std::string received;
+};
+
+// A TLS 1.2 server may ask for a new handshake at any time. It runs inside
+// the reads; a line sent while it is under way goes out after it, and the
+// talk goes on both ways.
+TEST_F(ConnectedSecureSocket, ANewHandshakeAskedForByTheServerKeepsTheTalkGoing)
+{
+    Connect(TLS1_2_VERSION);
+    TSocket* socket = component->Socket();
+    EXPECT_EQ(socket->SecureProtocol(), "TLSv1.2");
+
+    ASSERT_TRUE(server->Renegotiate());
+    Drain(); // the component reads the request and answers with its hello
+    socket->SendText("NICK during\r\n");
+    EXPECT_EQ(socket->LastSent(), 13);
+    // (The server must not write to a connection the component has closed.)
+    ASSERT_TRUE(socket->Connected());
+    std::string got;
+    EXPECT_TRUE(WaitFor([&] {
+        got += server->Receive(0);
+        return got == "NICK during\r\n";
+    })) << got;
+    ASSERT_TRUE(server->Send("PING :after\r\n"));
+    EXPECT_TRUE(WaitFor([&] { return received == "PING :after\r\n"; })) << received;
+    socket->SendText("PONG :after\r\n");
+    EXPECT_EQ(server->Receive(2000), "PONG :after\r\n");
+    EXPECT_FALSE(log->Has("disconnect"));
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A server that ends the connection without TLS's goodbye has closed it
+// all the same: what came before is read, the close is reported once, and
+// later reads give nothing.
+TEST_F(ConnectedSecureSocket, AnEndWithoutGoodbyeIsAClose)
+{
+    Connect();
+    ASSERT_TRUE(server->Send("ERROR :bye\r\n"));
+    ::shutdown(peer, SHUT_WR);
+    ASSERT_TRUE(WaitFor([&] { return log->Has("info 7"); }));
+    Drain();
+    EXPECT_EQ(received, "ERROR :bye\r\n");
+    EXPECT_EQ(log->Count("disconnect"), 1);
+    EXPECT_TRUE(component->Connected());
+    EXPECT_EQ(component->Socket()->ReceiveText(), "");
+    EXPECT_EQ(component->Socket()->ReceiveText(), "");
+    EXPECT_TRUE(Errors().empty());
+    Drain();
+    EXPECT_EQ(log->Count("disconnect"), 1);
 }
 
 // A server that takes the handshake and never answers: the time-out of

@@ -36,9 +36,10 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value)
 
 // A certificate for the subject's common name, valid from an hour ago for
 // two days, signed with the issuer's key (its own when issuer is null).
-// A server certificate names dnsName; an authority may issue others.
+// A server certificate holds altNames ("DNS:irc.example.org"); an
+// authority may issue others.
 X509* NewCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
-                     bool authority, const std::string& dnsName = {})
+                     bool authority, const std::string& altNames = {})
 {
     static long serial = 1;
     X509* certificate = X509_new();
@@ -58,7 +59,7 @@ X509* NewCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer,
     } else {
         AddExtension(certificate, signer, NID_basic_constraints, "CA:FALSE");
         AddExtension(certificate, signer, NID_ext_key_usage, "serverAuth");
-        AddExtension(certificate, signer, NID_subject_alt_name, ("DNS:" + dnsName).c_str());
+        AddExtension(certificate, signer, NID_subject_alt_name, altNames.c_str());
     }
     X509_sign(certificate, issuerKey ? issuerKey : key, EVP_sha256());
     return certificate;
@@ -105,10 +106,20 @@ Credentials TestAuthority::Issue(const std::string& dnsName)
     return Chain(dnsName, 1);
 }
 
+Credentials TestAuthority::IssueFor(const std::string& altNames)
+{
+    EVP_PKEY* key = NewKey();
+    X509* certificate = NewCertificate("Chatova Test Server", key, ca, caKey, false, altNames);
+    Credentials written = write("issued-" + std::to_string(++issued), key, &certificate, 1);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return written;
+}
+
 Credentials TestAuthority::SelfSigned(const std::string& dnsName)
 {
     EVP_PKEY* key = NewKey();
-    X509* certificate = NewCertificate(dnsName, key, nullptr, nullptr, false, dnsName);
+    X509* certificate = NewCertificate(dnsName, key, nullptr, nullptr, false, "DNS:" + dnsName);
     Credentials written = write("self-signed-" + std::to_string(++issued), key, &certificate, 1);
     X509_free(certificate);
     EVP_PKEY_free(key);
@@ -126,7 +137,7 @@ Credentials TestAuthority::Chain(const std::string& dnsName, int length)
         const bool server = i == length - 1;
         EVP_PKEY* key = NewKey();
         X509* certificate = NewCertificate(server ? dnsName : "Chatova Test Link " + std::to_string(i), key, issuer,
-                                           issuerKey, !server, dnsName);
+                                           issuerKey, !server, "DNS:" + dnsName);
         chain.insert(chain.begin(), certificate);
         keys.push_back(key);
         issuer = certificate;
@@ -159,12 +170,13 @@ TrustOnly::~TrustOnly()
     restore("SSL_CERT_DIR", previousDir);
 }
 
-TlsPeer::TlsPeer(int fd, const Credentials& credentials) : fd(fd)
+TlsPeer::TlsPeer(int fd, const Credentials& credentials, int maxVersion) : fd(fd)
 {
     // The handshake may not wait for ever.
     timeval limit{3, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_set_max_proto_version(context, maxVersion);
     SSL_CTX_use_certificate_chain_file(context, credentials.CertFile.c_str());
     SSL_CTX_use_PrivateKey_file(context, credentials.KeyFile.c_str(), SSL_FILETYPE_PEM);
     ssl = SSL_new(context);
@@ -190,6 +202,23 @@ void TlsPeer::finishHandshake()
     // From now on the test's own thread talks: it must never wait for the
     // rest of a record that the program under test has yet to send.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+std::string TlsPeer::ServerName()
+{
+    finishHandshake();
+    const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+    return name ? name : "";
+}
+
+bool TlsPeer::Renegotiate()
+{
+    finishHandshake();
+    if (!accepted || SSL_renegotiate(ssl) != 1)
+        return false;
+    // Sends the request; the client's answer is read by Receive.
+    const int result = SSL_do_handshake(ssl);
+    return result == 1 || SSL_get_error(ssl, result) == SSL_ERROR_WANT_READ;
 }
 
 bool TlsPeer::Send(const std::string& bytes)
@@ -223,6 +252,12 @@ std::string TlsPeer::Receive(int timeoutMs)
             || ::poll(&waiting, 1, int(deadline.remainingTime())) != 1)
             return {};
     }
+}
+
+bool TlsPeer::SawCloseNotify()
+{
+    finishHandshake();
+    return (SSL_get_shutdown(ssl) & SSL_RECEIVED_SHUTDOWN) != 0;
 }
 
 void TlsPeer::Close()

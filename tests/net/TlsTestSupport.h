@@ -38,6 +38,10 @@ public:
     const std::string& CaFile() const { return caFile; }
     // A server certificate for the DNS name, issued by the authority.
     Credentials Issue(const std::string& dnsName);
+    // A server certificate issued by the authority for the subject's
+    // alternative names as OpenSSL writes them ("DNS:*.example.org",
+    // "IP:127.0.0.1").
+    Credentials IssueFor(const std::string& altNames);
     // A server certificate for the DNS name that signs itself.
     Credentials SelfSigned(const std::string& dnsName);
     // A server certificate for the DNS name at the end of a chain of
@@ -75,7 +79,9 @@ private:
 // HandshakeOver() holds, the test talks through it on its own thread.
 class TlsPeer {
 public:
-    TlsPeer(int fd, const Credentials& credentials);
+    // maxVersion: the newest protocol the server speaks (TLS1_2_VERSION, for
+    // example); 0 for the newest OpenSSL has.
+    TlsPeer(int fd, const Credentials& credentials, int maxVersion = 0);
     ~TlsPeer();
     TlsPeer(const TlsPeer&) = delete;
     TlsPeer& operator=(const TlsPeer&) = delete;
@@ -83,11 +89,19 @@ public:
     bool HandshakeOver() const { return over; }
     // Whether the handshake succeeded (once it is over).
     bool Accepted() const { return accepted; }
+    // The name the client asked for in its hello (SNI); empty for none.
+    std::string ServerName();
+
+    // Asks the client for a new handshake (TLS 1.2), which then runs on
+    // the test's own thread as Receive is called.
+    bool Renegotiate();
 
     bool Send(const std::string& bytes);
     // What the client sent, waiting up to timeoutMs for a whole record;
     // empty when nothing came or the connection ended.
     std::string Receive(int timeoutMs);
+    // Whether what the client sent last was its close_notify.
+    bool SawCloseNotify();
     // close_notify, then the end of the socket's writing side.
     void Close();
 
