@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
@@ -36,8 +37,11 @@ std::string ListEntry(int n)
 std::string NamesReply(int n, int users)
 {
     std::string line = ":irc.example.net 353 me = #channel" + std::to_string(n) + " :";
-    for (int u = 0; u < users; ++u)
-        line += (u == 0 ? "@" : u == 1 ? "+" : "") + std::string("nick") + std::to_string((n * 7 + u) % 100000) + " ";
+    for (int u = 0; u < users; ++u) {
+        line += u == 0 ? "@nick" : u == 1 ? "+nick" : "nick";
+        line += std::to_string((n * 7 + u) % 100000);
+        line += ' ';
+    }
     return line + "\r\n";
 }
 
@@ -122,6 +126,13 @@ void Prepare(ScriptedResponder& boxes)
     QCoreApplication::processEvents();
 }
 
+// The end reply took the hourglass away (its box, after a few floods in a
+// row, turns into a line of the system pane).
+bool EndSeen()
+{
+    return QGuiApplication::overrideCursor() == nullptr;
+}
+
 void Report(benchmark::State& state, const FloodWatch& watch, int floods)
 {
     state.counters["tree_paints_per_flood"] = double(watch.paints) / floods;
@@ -144,8 +155,8 @@ void ListOfManyChannels(benchmark::State& state)
         watch.Feed(reads);
         ++floods;
     }
-    if (IRCForm->Outline1->ItemCount() != channels || boxes.boxes.size() != 1)
-        state.SkipWithError(("the tree or the end box is not complete: " + std::to_string(IRCForm->Outline1->ItemCount()) + " entries, " + std::to_string(boxes.boxes.size()) + " boxes").c_str());
+    if (IRCForm->Outline1->ItemCount() != channels || !EndSeen())
+        state.SkipWithError("the tree is not complete or its end was not seen");
     Report(state, watch, floods);
     state.SetItemsProcessed(state.iterations() * channels);
 }
@@ -168,8 +179,8 @@ void ListWithNames(benchmark::State& state)
         watch.Feed(reads);
         ++floods;
     }
-    if (IRCForm->Outline1->ItemCount() != channels * (users + 1) || boxes.boxes.size() != 1)
-        state.SkipWithError(("the tree or the end box is not complete: " + std::to_string(IRCForm->Outline1->ItemCount()) + " entries, " + std::to_string(boxes.boxes.size()) + " boxes").c_str());
+    if (IRCForm->Outline1->ItemCount() != channels * (users + 1) || !EndSeen())
+        state.SkipWithError("the tree is not complete or its end was not seen");
     Report(state, watch, floods);
     state.SetItemsProcessed(state.iterations() * channels);
 }
