@@ -40,7 +40,7 @@ void TIRCForm::SelChanListKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 void TIRCForm::Outline1DblClick(QObject*)
 {
     const int selected = Outline1->SelectedItem();
-    const ShortString text = Outline1->ItemText(selected);
+    const LineString text = Outline1->ItemText(selected);
     switch (Outline1->ItemLevel(selected)) {
     case 1:
         // A channel entry begins with the channel's name and a blank.

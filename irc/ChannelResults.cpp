@@ -55,7 +55,7 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         if (!IsNumeric(TokenTable[4]) || StrToInt(TokenTable[4].toQString()) < SpinEdit1->value())
             return;
         const int count = TokenCount();
-        ShortString topic;
+        LineString topic;
         for (int i = 5; i <= count; ++i)
             topic += " " + TokenTable[size_t(i)];
         if (Outline1->FindFirstLevel(tokenText(3)) == 0 && count >= 5)
@@ -86,9 +86,9 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
             return;
         int entry = Outline1->FindFirstLevel(channel);
         if (entry == 0)
-            entry = Outline1->AddFirstLevel(ShortString(channel) + " (" + std::to_string(counted) + ")");
+            entry = Outline1->AddFirstLevel(LineString(channel) + " (" + std::to_string(counted) + ")");
         // The tree shows each name as sent, its status mark kept.
-        forEachName(names, [&](std::string_view name) { Outline1->AddChild(entry, ShortString(name)); });
+        forEachName(names, [&](std::string_view name) { Outline1->AddChild(entry, LineString(name)); });
         break;
     }
     case 366:

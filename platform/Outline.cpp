@@ -35,21 +35,21 @@ public:
     }
 
 private:
-    static constexpr size_t BlockSize = 64 * 1024; // far above one text's 255 bytes
+    static constexpr size_t BlockSize = 64 * 1024; // far above one text's 512 bytes
     std::vector<std::unique_ptr<char[]>> blocks;
     size_t used = 0;
 };
 
 // The key of a text in the index: the text before its first blank (empty
 // for a text that begins with one). A text without a blank is found by no
-// name, unless it fills all 255 bytes (its blank was cut off): then it is
+// name, unless it fills all 512 bytes (its blank was cut off): then it is
 // its own key.
 std::optional<QByteArrayView> firstWord(QByteArrayView text)
 {
     const qsizetype blank = text.indexOf(' ');
     if (blank >= 0)
         return text.first(blank);
-    if (text.size() == ShortString::MaxLength)
+    if (text.size() == LineString::MaxLength)
         return text;
     return std::nullopt;
 }
@@ -84,7 +84,7 @@ public:
         QObject::connect(&batch, &QTimer::timeout, this, [this] { ShowPending(); });
     }
 
-    int AddFirstLevel(const ShortString& text)
+    int AddFirstLevel(const LineString& text)
     {
         Entry entry;
         entry.text = store.Keep(text.view());
@@ -100,7 +100,7 @@ public:
         return total;
     }
 
-    int AddChild(int parent, const ShortString& text)
+    int AddChild(int parent, const LineString& text)
     {
         const auto [at, offset] = locate(parent);
         if (at >= entries.size() || offset != 0)
@@ -166,8 +166,8 @@ public:
 
     int Find(std::string_view name) const
     {
-        // Name and blank as the 255 bytes of a text hold them.
-        const ShortString prefix = ShortString(name) + " ";
+        // Name and blank as the 512 bytes of a text hold them.
+        const LineString prefix = LineString(name) + " ";
         const QByteArrayView wanted(prefix.data(), prefix.length());
         const auto head = lastByWord.constFind(*firstWord(wanted));
         if (head == lastByWord.cend())
@@ -258,7 +258,7 @@ public:
             return {};
         const Entry& entry = entries[index.internalId() == 0 ? size_t(index.row()) : index.internalId() - 1];
         return DecodeReceived(viewOf(index.internalId() == 0 ? entry.text : (*entry.children)[size_t(index.row())]),
-                              ShortString::MaxLength);
+                              LineString::MaxLength);
     }
 
 private:
@@ -312,12 +312,12 @@ TOutline::~TOutline()
     setModel(nullptr);
 }
 
-int TOutline::AddFirstLevel(const ShortString& Text)
+int TOutline::AddFirstLevel(const LineString& Text)
 {
     return entries->AddFirstLevel(Text);
 }
 
-int TOutline::AddChild(int Parent, const ShortString& Text)
+int TOutline::AddChild(int Parent, const LineString& Text)
 {
     return entries->AddChild(Parent, Text);
 }
@@ -332,10 +332,10 @@ int TOutline::ItemCount() const
     return entries->Count();
 }
 
-ShortString TOutline::ItemText(int Number) const
+LineString TOutline::ItemText(int Number) const
 {
     const QByteArrayView text = entries->TextOf(Number);
-    return text.isEmpty() ? ShortString() : ShortString(viewOf(text));
+    return text.isEmpty() ? LineString() : LineString(viewOf(text));
 }
 
 int TOutline::ItemLevel(int Number) const

@@ -31,10 +31,10 @@ public:
     ~TOutline() override;
 
     // Appends a first-level entry; returns its number.
-    int AddFirstLevel(const ShortString& Text);
+    int AddFirstLevel(const LineString& Text);
     // Appends a child under the first-level entry Parent; returns its
     // number, or 0 when Parent is not the number of a first-level entry.
-    int AddChild(int Parent, const ShortString& Text);
+    int AddChild(int Parent, const LineString& Text);
     // Empties the tree.
     void Clear();
 
@@ -42,7 +42,7 @@ public:
     int ItemCount() const;
     // The text and level (1 or 2) of entry Number; an empty text and level
     // 0 for a number outside the tree.
-    ShortString ItemText(int Number) const;
+    LineString ItemText(int Number) const;
     int ItemLevel(int Number) const;
     // The number of the selected entry, 0 when none is.
     int SelectedItem() const;
@@ -51,7 +51,7 @@ public:
 
     // The number of the last first-level entry whose text begins with Name
     // followed by a blank (exact bytes), 0 when there is none. A text cut at
-    // 255 bytes matches as far as it reaches, so a name that filled its
+    // 512 bytes matches as far as it reaches, so a name that filled its
     // entry's text still finds that entry. Found through an index of the
     // entries by the text before their first blank.
     int FindFirstLevel(std::string_view Name) const;

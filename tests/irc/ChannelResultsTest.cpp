@@ -42,7 +42,7 @@ void ReceiveTokens(int reply, std::vector<std::string> tokens)
         shape += "t ";
     SplitServerLine(ShortString(shape + ":t"), TokenTable);
     for (size_t i = 0; i < tokens.size(); ++i)
-        TokenTable[i] = ShortString(tokens[i]);
+        TokenTable[i] = LineString(tokens[i]);
     IRCForm->ChannelResultReply(reply);
 }
 
@@ -130,12 +130,20 @@ TEST_F(ChannelResults, ACountThatIsNoIntegerIsAConversionError)
 
 TEST_F(ChannelResults, AChannelNameThatFillsTheEntryStillFindsIt)
 {
-    const std::string name = "#" + std::string(254, 'c');
+    const std::string name = "#" + std::string(511, 'c');
     for (int i = 0; i < 100; ++i)
         ReceiveTokens(322, {"s", "322", "me", name, "5", "topic"});
-    ReceiveTokens(322, {"s", "322", "me", name.substr(0, 254), "5", "topic"});
+    ReceiveTokens(322, {"s", "322", "me", name.substr(0, 511), "5", "topic"});
 
-    EXPECT_EQ(Tree(), (std::vector<std::string>{name, name.substr(0, 254) + " "}));
+    EXPECT_EQ(Tree(), (std::vector<std::string>{name, name.substr(0, 511) + " "}));
+}
+
+TEST_F(ChannelResults, ALongTopicStaysWholeInItsEntry)
+{
+    const std::string topic(450, 't');
+    Receive(LineString(":s 322 me #a 5 :" + topic));
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#a (5) :  " + topic + " "}));
 }
 
 TEST_F(ChannelResults, AFloodOfEntriesForOneChannelKeepsOne)
