@@ -187,6 +187,8 @@ ShortString TTlsSession::handshakeFailure(int error, int systemError)
     ShortString reason;
     if (error == SSL_ERROR_SYSCALL)
         reason = SystemReason(systemError);
+    else if (error == SSL_ERROR_ZERO_RETURN) // the server's close_notify
+        reason = SystemReason(0);
     else if (error == SSL_ERROR_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
         reason = SystemReason(0);
     else if (const char* text = ERR_reason_error_string(code))
