@@ -129,10 +129,15 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : ha
     X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     // An address is checked against the certificate's addresses, and is
     // never sent as the server name.
-    if (X509_VERIFY_PARAM_set1_ip_asc(verify, name.c_str()) != 1) {
-        SSL_set_tlsext_host_name(ssl, name.c_str());
-        SSL_set1_host(ssl, name.c_str());
+    if (X509_VERIFY_PARAM_set1_ip_asc(verify, name.c_str()) == 1)
+        return;
+    // OpenSSL checks no name at all for an empty one, and only the part
+    // before a zero byte: then no certificate may pass.
+    if (name.empty() || name.find('\0') != std::string::npos || SSL_set1_host(ssl, name.c_str()) != 1) {
+        failure = "TLS: handshake failed: no server name to check";
+        return;
     }
+    SSL_set_tlsext_host_name(ssl, name.c_str());
 }
 
 TTlsSession::~TTlsSession()
@@ -187,6 +192,8 @@ ShortString TTlsSession::handshakeFailure(int error, int systemError)
     ShortString reason;
     if (error == SSL_ERROR_SYSCALL)
         reason = SystemReason(systemError);
+    else if (error == SSL_ERROR_ZERO_RETURN) // the server's close_notify
+        reason = SystemReason(0);
     else if (error == SSL_ERROR_SSL && ERR_GET_REASON(code) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
         reason = SystemReason(0);
     else if (const char* text = ERR_reason_error_string(code))

@@ -411,6 +411,26 @@ TEST_F(ClientSocket, SendToAVanishedPeerClosesQuietly)
     EXPECT_EQ(socket->LastSent(), 0);
 }
 
+// Over TLS, after a server that has gone without TLS's goodbye: the close
+// is reported, and the next send ends the connection quietly.
+TEST_F(ClientSocket, SecureSendToAVanishedPeerClosesQuietly)
+{
+    secure = true;
+    ASSERT_TRUE(OpenConnection());
+    ASSERT_TRUE(WaitFor([&] { return tlsPeer->HandshakeOver(); }));
+    ::close(peer);
+    listener.peers.clear();
+    ASSERT_TRUE(WaitFor([&] { return log.Has("disconnect"); }));
+    TSocket* socket = component.Socket();
+    for (int attempt = 0; attempt < 10 && socket->Connected(); ++attempt) {
+        socket->SendText("PRIVMSG #chat :hello\r\n");
+        Drain(20);
+    }
+    EXPECT_FALSE(socket->Connected());
+    EXPECT_EQ(socket->Handle(), INVALID_SOCKET);
+    EXPECT_EQ(socket->LastSent(), 0);
+}
+
 // A socket with a small send buffer, to reach would-block soon; it also
 // shows where BeforeConnect runs.
 class SmallBufferSocket : public TSocket {

@@ -230,6 +230,12 @@ TEST_F(SecureSocket, BrokenHandshakesEndWithTheirError)
              ::send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL);
          },
          "TLS: handshake failed: wrong version number"},
+        {"a goodbye during the handshake",
+         [](int fd) {
+             const std::string closeNotify("\x15\x03\x03\x00\x02\x01\x00", 7);
+             ::send(fd, closeNotify.data(), closeNotify.size(), MSG_NOSIGNAL);
+         },
+         "TLS: handshake failed: the server closed the connection"},
         {"a close during the handshake", [](int fd) { ::shutdown(fd, SHUT_RDWR); },
          "TLS: handshake failed: the server closed the connection"},
         {"a reset during the handshake",

@@ -41,11 +41,13 @@ std::string HandshakeWith(TestAuthority& authority, const std::string& altNames,
             pollfd ready{ends[0], short(step == TTlsSession::TStep::WantRead ? POLLIN : POLLOUT), 0};
             ::poll(&ready, 1, int(deadline.remainingTime()));
         }
-        // The server's end has the client's last word (its alert, or its
-        // Finished) and writes no more once its handshake is over.
-        while (!server.HandshakeOver() && !deadline.hasExpired())
+        // The server's end reads the client's last word (its alert, its
+        // Finished, or the end of what it sends) and may still answer:
+        // its handshake is over before the ends close.
+        ::shutdown(ends[0], SHUT_WR);
+        QDeadlineTimer serverDeadline(4000);
+        while (!server.HandshakeOver() && !serverDeadline.hasExpired())
             ::poll(nullptr, 0, 10);
-        ::shutdown(ends[0], SHUT_RDWR);
     }
     ::close(ends[0]);
     ::close(ends[1]);
@@ -79,6 +81,8 @@ TEST(TlsName, OpenSslMatchesTheTypedNameAgainstTheCertificate)
         {"IP:127.0.0.1", "127.0.0.1", ""},
         {"IP:127.0.0.1", "127.0.0.2", "TLS: certificate is for 127.0.0.1, not 127.0.0.2"},
         {"DNS:127.0.0.1", "127.0.0.1", "TLS: certificate is for 127.0.0.1, not 127.0.0.1"},
+        // Without a name there is nothing to prove: no certificate will do.
+        {"DNS:irc.example.test", "", "TLS: handshake failed: no server name to check"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.altNames) + " for " + test.host);

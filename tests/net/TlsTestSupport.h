@@ -100,7 +100,8 @@ public:
     // What the client sent, waiting up to timeoutMs for a whole record;
     // empty when nothing came or the connection ended.
     std::string Receive(int timeoutMs);
-    // Whether what the client sent last was its close_notify.
+    // Whether Receive has read the client's close_notify (and not just the
+    // end of the socket).
     bool SawCloseNotify();
     // close_notify, then the end of the socket's writing side.
     void Close();
