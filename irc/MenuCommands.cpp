@@ -1,6 +1,7 @@
 // The server query, operator and dialog commands of the menus. Each
 // prompting command asks for one value and sends one line built from it;
 // Cancel sends nothing, and an empty value still sends the line.
+#include "ChannelActions.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Chanmode.h"
@@ -26,12 +27,6 @@ std::optional<ShortString> ask(const QString& caption, const QString& prompt, co
 
 const QString ServerNamePrompt = QStringLiteral("IRC Server Name (optional)");
 const QString NickPrompt = QStringLiteral("User's nick name");
-
-// The channel the commands act on: the one named in the Chat page's combo box.
-ShortString channelOf(const TIRCForm& form)
-{
-    return ShortString::fromQString(form.Topic->currentText());
-}
 
 // Only the reply to the coming request is to be seen in the server box.
 void emptyServerBox()
@@ -101,13 +96,13 @@ void TIRCForm::SUMMON1Click(QObject*)
 void TIRCForm::Invite1Click(QObject*)
 {
     if (auto value = ask(QStringLiteral("Invite"), NickPrompt))
-        SendMsgToServer("INVITE " + *value + " " + channelOf(*this));
+        SendMsgToServer("INVITE " + *value + " " + ChannelOf(*this));
 }
 
 void TIRCForm::Kick1Click(QObject*)
 {
     if (auto value = ask(QStringLiteral("Kick"), NickPrompt))
-        SendMsgToServer("Kick " + channelOf(*this) + " " + *value);
+        SendMsgToServer("Kick " + ChannelOf(*this) + " " + *value);
 }
 
 void TIRCForm::Whois1Click(QObject*)
