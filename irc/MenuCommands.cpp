@@ -12,17 +12,22 @@
 #include "widgets/BigText.h"
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
 // The value typed into the prompt, cut to 255 bytes on a whole character,
-// or nothing when the prompt was cancelled.
+// or nothing when the prompt was cancelled. A line break or NUL (pasted
+// text) ends the value: nothing after it could go out in the one line, and
+// what comes after the value in the line, or the nick taken from it, is
+// then still right.
 std::optional<ShortString> ask(const QString& caption, const QString& prompt, const ShortString& initial = {})
 {
     QString value = initial.toQString();
     if (!InputQuery(caption, prompt, value))
         return std::nullopt;
-    return ShortString::fromQString(value);
+    const ShortString typed = ShortString::fromQString(value);
+    return ShortString(typed.view().substr(0, typed.view().find_first_of(std::string_view("\r\n\0", 3))));
 }
 
 const QString ServerNamePrompt = QStringLiteral("IRC Server Name (optional)");
