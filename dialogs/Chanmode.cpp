@@ -3,6 +3,7 @@
 #include "DialogFrame.h"
 #include "ModeLetters.h"
 #include "app/Irc.h"
+#include "irc/ChannelActions.h"
 #include "platform/Binder.h"
 
 TChannelModeBox* ChannelModeBox = nullptr;
@@ -19,7 +20,7 @@ TChannelModeBox::TChannelModeBox(QWidget* parent) : QDialog(parent)
 // with its parameter (nick, mask, limit or key).
 void TChannelModeBox::OKButtonClick(QObject*)
 {
-    const ShortString mode = "MODE " + ShortString::fromQString(IRCForm->Topic->currentText());
+    const ShortString mode = "MODE " + ChannelOf(*IRCForm);
     TModeLetters letters;
     IRCForm->SendMsgToServer(mode + (oCB->isChecked() ? " +o" : " -o"));
     letters.Add({{pCB, 'p'}, {sCB, 's'}, {iCB, 'i'}, {tCB, 't'}, {nCB, 'n'}, {mCB, 'm'}, {lCB, 'l'}});

@@ -7,18 +7,14 @@
 #include "platform/ModalBox.h"
 #include "widgets/BigText.h"
 
-namespace {
-
-ShortString channelOf(const TIRCForm& form)
+ShortString ChannelOf(const TIRCForm& form)
 {
     return ShortString::fromQString(form.Topic->currentText());
 }
 
-} // namespace
-
 void SendTopic(TIRCForm& form, const ShortString& value)
 {
-    const ShortString channel = channelOf(form);
+    const ShortString channel = ChannelOf(form);
     // An empty topic would remove the channel's topic on the server, while
     // the prompt promises a refresh for it.
     if (!value.isEmpty())
@@ -66,7 +62,7 @@ void TIRCForm::LeaveButtonClick(QObject*)
     LeaveButton->setEnabled(false);
     JoinButton->setEnabled(true);
     // The channel named now, which may not be the one joined.
-    SendMsgToServer("PART " + channelOf(*this));
+    SendMsgToServer("PART " + ChannelOf(*this));
     Topic->clearEditText();
     PChannel->clear();
 }

@@ -4,6 +4,10 @@
 
 class TIRCForm;
 
+// The channel the user works with: the one named in the Chat page's
+// channel combo box Topic.
+ShortString ChannelOf(const TIRCForm& form);
+
 // Sets the topic of the channel named in Topic to value, then asks the
 // server for the channel's topic; an empty value only asks.
 void SendTopic(TIRCForm& form, const ShortString& value);

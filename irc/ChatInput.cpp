@@ -2,6 +2,7 @@
 // Edit2, with an optional ending face, and the slash commands typed there.
 #include "ChatInput.h"
 
+#include "ChannelActions.h"
 #include "SlashCommands.h"
 #include "app/Irc.h"
 
@@ -77,8 +78,7 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
 {
     form.SendMsgToServer(commandLine(kind, recipient, message));
     // The comparison with the channel is exact: #Chat is not #chat.
-    const bool toChannel =
-        echo == EchoRule::OmitChannel && recipient == ShortString::fromQString(form.Topic->currentText());
+    const bool toChannel = echo == EchoRule::OmitChannel && recipient == ChannelOf(form);
     form.AddDialogMsg(echoMarker(kind), toChannel ? message : recipient + " :" + message);
 }
 

@@ -1,6 +1,7 @@
 // The server query, operator and dialog commands of the menus. Each
 // prompting command asks for one value and sends one line built from it;
 // Cancel sends nothing, and an empty value still sends the line.
+#include "ChannelActions.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Chanmode.h"
@@ -11,27 +12,26 @@
 #include "widgets/BigText.h"
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
 // The value typed into the prompt, cut to 255 bytes on a whole character,
-// or nothing when the prompt was cancelled.
+// or nothing when the prompt was cancelled. A line break or NUL (pasted
+// text) ends the value: nothing after it could go out in the one line, and
+// what comes after the value in the line, or the nick taken from it, is
+// then still right.
 std::optional<ShortString> ask(const QString& caption, const QString& prompt, const ShortString& initial = {})
 {
     QString value = initial.toQString();
     if (!InputQuery(caption, prompt, value))
         return std::nullopt;
-    return ShortString::fromQString(value);
+    const ShortString typed = ShortString::fromQString(value);
+    return ShortString(typed.view().substr(0, typed.view().find_first_of(std::string_view("\r\n\0", 3))));
 }
 
 const QString ServerNamePrompt = QStringLiteral("IRC Server Name (optional)");
 const QString NickPrompt = QStringLiteral("User's nick name");
-
-// The channel the commands act on: the one named in the Chat page's combo box.
-ShortString channelOf(const TIRCForm& form)
-{
-    return ShortString::fromQString(form.Topic->currentText());
-}
 
 // Only the reply to the coming request is to be seen in the server box.
 void emptyServerBox()
@@ -101,13 +101,13 @@ void TIRCForm::SUMMON1Click(QObject*)
 void TIRCForm::Invite1Click(QObject*)
 {
     if (auto value = ask(QStringLiteral("Invite"), NickPrompt))
-        SendMsgToServer("INVITE " + *value + " " + channelOf(*this));
+        SendMsgToServer("INVITE " + *value + " " + ChannelOf(*this));
 }
 
 void TIRCForm::Kick1Click(QObject*)
 {
     if (auto value = ask(QStringLiteral("Kick"), NickPrompt))
-        SendMsgToServer("Kick " + channelOf(*this) + " " + *value);
+        SendMsgToServer("Kick " + ChannelOf(*this) + " " + *value);
 }
 
 void TIRCForm::Whois1Click(QObject*)

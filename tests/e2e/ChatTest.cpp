@@ -10,6 +10,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Whois.h"
+#include "net/Sockets.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,21 @@ TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
     typeAndEnter("/msg bob psst");
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG bob :psst").has_value());
     EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
+}
+
+// The reason goes out first; the bare QUIT of the disconnect that follows
+// it comes too late to replace it.
+TEST_F(Chat, SlashQuitWithAReasonReachesTheOtherClientWithIt)
+{
+    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(bob.Join("#chat"));
+    ASSERT_TRUE(listHolds({"ann", "bob"}));
+
+    typeAndEnter("/quit see you tomorrow");
+
+    // This server quotes a client's own reason.
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 QUIT :\"see you tomorrow\"").has_value());
+    EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
 }
 
 TEST_F(Chat, TheOwnNickFollowsTheServer)

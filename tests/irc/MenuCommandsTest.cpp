@@ -47,6 +47,10 @@ const PromptCase promptCases[] = {
     {"ValueWithBlanksAndColon", &TIRCForm::Whois1Click, "Who Is", "User's nick name", "a b :c", "WHOIS a b :c"},
     {"ValueWithControlCharacters", &TIRCForm::SUMMON1Click, "Summon", "User's nick name", "\x02x\x03y\x7f",
      "SUMMON \x02x\x03y\x7f"},
+    // A pasted line break ends the value: what follows it never goes out,
+    // and the channel after the value still does.
+    {"ValueWithLineBreak", &TIRCForm::Invite1Click, "Invite", "User's nick name", "bob\r\nQUIT :pasted",
+     "INVITE bob #chat"},
 };
 
 class PromptTest : public CommandsTest, public testing::WithParamInterface<PromptCase> {
@@ -183,6 +187,17 @@ TEST_F(CommandsTest, ChangeNicknameWithTheSameNickSendsItAgain)
     EXPECT_EQ(Sent(), std::vector<std::string>{"NICK me\r\n"});
     EXPECT_EQ(CurrentNick, "me");
     EXPECT_EQ(IRCForm->PNickName->text(), "me");
+}
+
+TEST_F(CommandsTest, ChangeNicknameTakesTheNickThatWentOut)
+{
+    boxes.answers.push_back({true, "rob\nPRIVMSG bob :pasted"});
+
+    IRCForm->ChangeNickname1Click(nullptr);
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"NICK rob\r\n"});
+    EXPECT_EQ(CurrentNick, "rob");
+    EXPECT_EQ(IRCForm->PNickName->text(), "rob");
 }
 
 TEST_F(CommandsTest, LongValueIsCutOnAWholeCharacter)
