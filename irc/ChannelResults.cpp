@@ -4,6 +4,7 @@
 // end replies (323, 366) close the request.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/ChannelActions.h"
 #include "irc/StatusMarks.h"
 #include "irc/UserList.h"
 #include "platform/Convert.h"
@@ -71,7 +72,9 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         const std::string_view channel = tokenText(4);
         const std::string_view names = tokenText(5);
         if (!ListingChannels) {
-            if (channel != ShortString::fromQString(Topic->currentText()).view())
+            // Channel names ignore letter case like nicks: a server may
+            // answer a join of #Chat with the names of #chat.
+            if (!SameNick(ShortString(channel), ChannelOf(*this)))
                 return;
             forEachName(names, [&](std::string_view name) {
                 const std::string_view nick = WithoutStatusMark(name);

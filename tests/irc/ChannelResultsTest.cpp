@@ -255,14 +255,19 @@ TEST_F(ChannelResults, OnlyOneMarkIsRemoved)
     EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"+both", "+two"}));
 }
 
-TEST_F(ChannelResults, TheChannelIsComparedExactly)
+// A server answers a join of #Chat with the names of #chat (ngircd does):
+// the letter case of a channel name counts as little as a nick's, every
+// other byte counts.
+TEST_F(ChannelResults, TheChannelIsComparedWithLetterCaseIgnored)
 {
     Joined("#Chat");
-    for (const char* line : {":s 353 me = #chat :bob", ":s 353 me = #Chat2 :bob", ":s 353 me = #Cha :bob",
-                             ":s 353 me = :#Chat bob", ":s 353 me = #Chat"})
+    for (const char* line : {":s 353 me = #Chat2 :bob", ":s 353 me = #Cha :bob", ":s 353 me = :#Chat bob",
+                             ":s 353 me = #Chat"})
         Receive(line);
-
     EXPECT_TRUE(SortedUsers().empty());
+
+    Receive(":s 353 me = #chat :bob");
+    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"bob"}));
     EXPECT_TRUE(Tree().empty());
 }
 
