@@ -151,7 +151,8 @@ TEST(TBinder, ResizeAndActivationOfTheFormReachTheirHandlers)
     EXPECT_GE(form.activations, 1);
     const int before = form.resizes;
     form.resize(320, 200);
-    QTRY_VERIFY(form.resizes > before);
+    // QTest's own waiting checks report to QTest, not to this runner.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.resizes > before; }));
 }
 
 TEST(TBinder, SignalsOfComponentsBindByName)
