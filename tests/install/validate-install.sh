@@ -29,6 +29,7 @@ check "GenericName" field "GenericName=IRC Client"
 check "Categories" field "Categories=Network;Chat;IRCClient;"
 check "MimeType" field "MimeType=x-scheme-handler/irc;x-scheme-handler/ircs;"
 check "Exec passes the link" field "Exec=chatova %u"
+check "StartupWMClass is the class of the program's windows, its name" field "StartupWMClass=chatova"
 check "the icon the entry names" test -f "$share/icons/hicolor/64x64/apps/$(sed -n 's/^Icon=//p' "$entry").png"
 for size in 16 32 48 64 128 256; do
   check "icon ${size}x$size" test -f "$share/icons/hicolor/${size}x$size/apps/chatova.png"
