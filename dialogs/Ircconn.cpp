@@ -66,6 +66,12 @@ void TConnectDlg::OKBtnClick(QObject*)
     const TServerPort port = ServerPortFromText(PortEdit->text());
     socket->SetPort(port.Port);
     socket->SetHost(ShortString::fromQString(HostNameEdit->currentText()));
+    // One connection at a time: Open would leave the old one's handle open,
+    // and its notifications (its close among them) would be applied to the
+    // new one. Neither they nor the start of a line it never finished may
+    // reach the new connection.
+    socket->Close();
+    ReceiveRemainder.clear();
     // Open replaces the socket object, so the old reference must go first.
     ServerSocket = nullptr;
     socket->Open(port.Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);

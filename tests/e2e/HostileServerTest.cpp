@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 using namespace e2e;
 
@@ -215,6 +216,36 @@ TEST_F(HostileServer, ServerClosingAfterTheUsersDisconnectGetsNoBox)
     WaitUntil([] { return false; }, 300);
     EXPECT_TRUE(app.boxes.boxes.empty());
     expectIdleWindow();
+}
+
+// A refused operator login leaves the connect dialog open on a live
+// connection; OK there starts the next one while the old server is still up.
+TEST_F(HostileServer, NewConnectionFromTheDialogLeavesNothingOfTheOldOne)
+{
+    connectAndLogIn();
+    // The old server's last bytes start a line it never finishes.
+    server.Send(":a 491 NickName1 :No O-lines for your host\r\n:a NOTICE NickName1 :tail");
+    ASSERT_TRUE(WaitUntil([] { return ConnectDlg->isVisible() && !ReceiveRemainder.isEmpty(); }));
+
+    ScriptedServer next;
+    ASSERT_TRUE(next.Listening());
+    const int from = int(app.TrafficLog().size());
+    ConnectDlg->PortEdit->setText(QString::number(next.Port()));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(next.Accept());
+    ASSERT_TRUE(next.WaitForReceived("USER ").has_value());
+    next.Send(":b 001 NickName1 :Welcome\r\n");
+    const auto welcome = app.WaitForTraffic(QStringLiteral(" 001 NickName1 "), clBlue, from);
+    ASSERT_TRUE(welcome.has_value());
+    EXPECT_TRUE(app.TrafficLog()[size_t(*welcome)].text.startsWith(QStringLiteral(":b 001 ")));
+
+    // The old server goes; the new connection is not its to end.
+    server.Close();
+    WaitUntil([] { return false; }, 500);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
+              std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
+    EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
+    EXPECT_TRUE(next.ClientConnected());
 }
 
 // The silence limits shortened for one test.
