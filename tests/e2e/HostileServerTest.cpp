@@ -248,6 +248,37 @@ TEST_F(HostileServer, NewConnectionFromTheDialogLeavesNothingOfTheOldOne)
     EXPECT_TRUE(next.ClientConnected());
 }
 
+// A server that refuses every nick: the user cancels the boxes, and once
+// they are folded no nick goes out unasked, which the server would refuse
+// again, and so on without end.
+TEST_F(HostileServer, ServerRefusingEveryNickGetsNoEndlessNicks)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(server.Accept());
+    qsizetype refused = 0;
+    auto nicksOffered = [&] {
+        qsizetype offered = 0;
+        for (const QByteArray& line : server.Received().split('\n'))
+            offered += line.toUpper().startsWith("NICK ") ? 1 : 0;
+        return offered;
+    };
+    WaitUntil(
+        [&] {
+            for (const qsizetype offered = nicksOffered(); refused < offered; ++refused)
+                server.Send(":s 433 * NickName1 :Nickname is already in use\r\n");
+            return false;
+        },
+        3000);
+
+    RecordProperty("NicksOffered", int(nicksOffered()));
+    // The login's nick, then one after each of the five boxes before the
+    // folding (the second nick's notice, four input boxes).
+    EXPECT_EQ(nicksOffered(), 6);
+    EXPECT_EQ(app.boxes.boxes.size(), 5u);
+    EXPECT_EQ(lastSystemLine(), "*** Both Nick Names Used");
+    EXPECT_TRUE(server.ClientConnected());
+}
+
 // The silence limits shortened for one test.
 class ShortSilence {
 public:
