@@ -146,7 +146,8 @@ public slots:
     bool InterpretingServerLine() const;
     // Answers the keep-alive probes among the waiting lines.
     void AnswerWaitingProbes();
-    // Forgets the waiting lines (the connection has ended).
+    // Forgets the waiting lines and the run of boxes they belong to (the
+    // connection has ended).
     void DropWaitingLines();
     // The connection loss is reported once the lines before it are done.
     void QueueConnectionLost();
