@@ -72,6 +72,9 @@ void TConnectDlg::OKBtnClick(QObject*)
     // reach the new connection.
     socket->Close();
     ReceiveRemainder.clear();
+    // USER has not been sent on the new one: until it has, the connection
+    // check has nothing to miss.
+    LoggedIn = false;
     // Open replaces the socket object, so the old reference must go first.
     ServerSocket = nullptr;
     socket->Open(port.Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);

@@ -286,6 +286,27 @@ public:
     ~ShortSilence() { ConnectionTimes = {}; }
 };
 
+// The next connection from the dialog takes its time (a TLS server that
+// never answers the handshake): the check does not take the old, ended
+// connection for one that was lost.
+TEST_F(HostileServer, ConnectionCheckWhileTheNextConnectionIsUnderWayGivesNoBox)
+{
+    ShortSilence times;
+    connectAndLogIn();
+    server.Send(":a 491 NickName1 :No O-lines for your host\r\n");
+    ASSERT_TRUE(WaitUntil([] { return ConnectDlg->isVisible(); }));
+
+    ScriptedServer next;
+    ASSERT_TRUE(next.Listening());
+    ConnectDlg->PortEdit->setText("+" + QString::number(next.Port()));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(next.Accept());
+    WaitUntil([] { return false; }, ConnectionTimes.Check * 4);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
+              std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
+    EXPECT_TRUE(next.ClientConnected());
+}
+
 TEST_F(HostileServer, SilentServerIsProbedThenLost)
 {
     ShortSilence times;
