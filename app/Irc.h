@@ -146,7 +146,8 @@ public slots:
     bool InterpretingServerLine() const;
     // Answers the keep-alive probes among the waiting lines.
     void AnswerWaitingProbes();
-    // Forgets the waiting lines (the connection has ended).
+    // Forgets the waiting lines and the run of boxes they belong to (the
+    // connection has ended).
     void DropWaitingLines();
     // The connection loss is reported once the lines before it are done.
     void QueueConnectionLost();
@@ -157,9 +158,10 @@ public slots:
     // : " + Text for an error box, "*** " + Text for another; returns
     // whether the box was shown.
     bool ServerLineMessage(const QString& Text, TMsgDlgType Type);
-    // An input box of a server line; folded in a flood, it writes "*** " +
-    // Caption to the system pane and gives Preset, as a cancelled box would.
-    QString ServerLineInputBox(const QString& Caption, const QString& Prompt, const QString& Preset);
+    // An input box of a server line: the edited text, or Preset when it is
+    // cancelled. Folded in a flood, it writes "*** " + Caption to the
+    // system pane and gives nothing, since no one was asked.
+    std::optional<QString> ServerLineInputBox(const QString& Caption, const QString& Prompt, const QString& Preset);
 
     // --- server message tokenizer (irc/Tokenizer.cpp) ---
     // One server line: logged, PING answered, split into Tokens (Count

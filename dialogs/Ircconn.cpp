@@ -66,6 +66,15 @@ void TConnectDlg::OKBtnClick(QObject*)
     const TServerPort port = ServerPortFromText(PortEdit->text());
     socket->SetPort(port.Port);
     socket->SetHost(ShortString::fromQString(HostNameEdit->currentText()));
+    // One connection at a time: Open would leave the old one's handle open,
+    // and its notifications (its close among them) would be applied to the
+    // new one. Neither they nor the start of a line it never finished may
+    // reach the new connection.
+    socket->Close();
+    ReceiveRemainder.clear();
+    // USER has not been sent on the new one: until it has, the connection
+    // check has nothing to miss.
+    LoggedIn = false;
     // Open replaces the socket object, so the old reference must go first.
     ServerSocket = nullptr;
     socket->Open(port.Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);

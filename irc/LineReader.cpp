@@ -157,6 +157,9 @@ void TIRCForm::DropWaitingLines()
     input.waiting.clear();
     input.waitingBytes = 0;
     input.readHeld = false;
+    // A run of boxes ends with its connection.
+    input.boxesInRun = 0;
+    input.sinceRunStep.invalidate();
 }
 
 bool TIRCForm::InterpretingServerLine() const

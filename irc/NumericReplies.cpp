@@ -82,9 +82,14 @@ void nickInUse(TIRCForm& form)
         information("Nick Name " + CurrentNick + " is used, try " + nick);
     } else {
         // The second nick was refused too: the user picks one, starting from
-        // the first.
-        nick = ShortString::fromQString(
-            form.ServerLineInputBox("Both Nick Names Used", "New NickName", SetupDlg->tNickName->text()));
+        // the first. In a flood no one is asked, and a nick sent unasked
+        // would be refused again, without end: the user changes the nick
+        // from the menu instead.
+        const std::optional<QString> picked =
+            form.ServerLineInputBox("Both Nick Names Used", "New NickName", SetupDlg->tNickName->text());
+        if (!picked)
+            return;
+        nick = ShortString::fromQString(*picked);
     }
     form.SendMsgToServer("Nick " + nick);
     CurrentNick = nick;

@@ -51,13 +51,13 @@ bool TIRCForm::ServerLineMessage(const QString& Text, TMsgDlgType Type)
     return true;
 }
 
-QString TIRCForm::ServerLineInputBox(const QString& Caption, const QString& Prompt, const QString& Preset)
+std::optional<QString> TIRCForm::ServerLineInputBox(const QString& Caption, const QString& Prompt,
+                                                    const QString& Preset)
 {
-    // Folded, the box counts as cancelled: the preset stands.
     if (FoldServerBox()) {
         AddSystemMsg("*** " + LineString::fromQString(Caption));
         ServerBoxDone(false);
-        return Preset;
+        return std::nullopt;
     }
     AnswerWaitingProbes();
     const QString value = InputBox(Caption, Prompt, Preset);

@@ -253,7 +253,7 @@ TEST_F(Connection, ASecondOpenNeverReachesTheDestroyedSocket)
     ConnectDlg->PortEdit->setText(QString::number(server.Port()));
     QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
     EXPECT_EQ(ServerSocket, nullptr);
-    ASSERT_TRUE(LoggedIn);
+    EXPECT_FALSE(LoggedIn) << "the old connection ended; USER is not sent on the new one yet";
 
     IRCForm->Disconnect1Click(); // would close the destroyed socket object
     IRCForm->CloseButtonClick();

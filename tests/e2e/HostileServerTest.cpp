@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 using namespace e2e;
 
@@ -217,12 +218,94 @@ TEST_F(HostileServer, ServerClosingAfterTheUsersDisconnectGetsNoBox)
     expectIdleWindow();
 }
 
+// A refused operator login leaves the connect dialog open on a live
+// connection; OK there starts the next one while the old server is still up.
+TEST_F(HostileServer, NewConnectionFromTheDialogLeavesNothingOfTheOldOne)
+{
+    connectAndLogIn();
+    // The old server's last bytes start a line it never finishes.
+    server.Send(":a 491 NickName1 :No O-lines for your host\r\n:a NOTICE NickName1 :tail");
+    ASSERT_TRUE(WaitUntil([] { return ConnectDlg->isVisible() && !ReceiveRemainder.isEmpty(); }));
+
+    ScriptedServer next;
+    ASSERT_TRUE(next.Listening());
+    const int from = int(app.TrafficLog().size());
+    ConnectDlg->PortEdit->setText(QString::number(next.Port()));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(next.Accept());
+    ASSERT_TRUE(next.WaitForReceived("USER ").has_value());
+    next.Send(":b 001 NickName1 :Welcome\r\n");
+    const auto welcome = app.WaitForTraffic(QStringLiteral(" 001 NickName1 "), clBlue, from);
+    ASSERT_TRUE(welcome.has_value());
+    EXPECT_TRUE(app.TrafficLog()[size_t(*welcome)].text.startsWith(QStringLiteral(":b 001 ")));
+
+    // The old server goes; the new connection is not its to end.
+    server.Close();
+    WaitUntil([] { return false; }, 500);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
+              std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
+    EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
+    EXPECT_TRUE(next.ClientConnected());
+}
+
+// A server that refuses every nick: the user cancels the boxes, and once
+// they are folded no nick goes out unasked, which the server would refuse
+// again, and so on without end.
+TEST_F(HostileServer, ServerRefusingEveryNickGetsNoEndlessNicks)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(server.Accept());
+    qsizetype refused = 0;
+    auto nicksOffered = [&] {
+        qsizetype offered = 0;
+        for (const QByteArray& line : server.Received().split('\n'))
+            offered += line.toUpper().startsWith("NICK ") ? 1 : 0;
+        return offered;
+    };
+    WaitUntil(
+        [&] {
+            for (const qsizetype offered = nicksOffered(); refused < offered; ++refused)
+                server.Send(":s 433 * NickName1 :Nickname is already in use\r\n");
+            return false;
+        },
+        3000);
+
+    RecordProperty("NicksOffered", int(nicksOffered()));
+    // The login's nick, then one after each of the five boxes before the
+    // folding (the second nick's notice, four input boxes).
+    EXPECT_EQ(nicksOffered(), 6);
+    EXPECT_EQ(app.boxes.boxes.size(), 5u);
+    EXPECT_EQ(lastSystemLine(), "*** Both Nick Names Used");
+    EXPECT_TRUE(server.ClientConnected());
+}
+
 // The silence limits shortened for one test.
 class ShortSilence {
 public:
     ShortSilence() { ConnectionTimes = {200, 1000, 2000}; }
     ~ShortSilence() { ConnectionTimes = {}; }
 };
+
+// The next connection from the dialog takes its time (a TLS server that
+// never answers the handshake): the check does not take the old, ended
+// connection for one that was lost.
+TEST_F(HostileServer, ConnectionCheckWhileTheNextConnectionIsUnderWayGivesNoBox)
+{
+    ShortSilence times;
+    connectAndLogIn();
+    server.Send(":a 491 NickName1 :No O-lines for your host\r\n");
+    ASSERT_TRUE(WaitUntil([] { return ConnectDlg->isVisible(); }));
+
+    ScriptedServer next;
+    ASSERT_TRUE(next.Listening());
+    ConnectDlg->PortEdit->setText("+" + QString::number(next.Port()));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(next.Accept());
+    WaitUntil([] { return false; }, ConnectionTimes.Check * 4);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
+              std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
+    EXPECT_TRUE(next.ClientConnected());
+}
 
 TEST_F(HostileServer, SilentServerIsProbedThenLost)
 {

@@ -76,6 +76,20 @@ TEST_F(PipelineTest, BoxesComeBackAfterTheFlood)
     EXPECT_EQ(boxes.boxes.back().text, "me ann No such nick  ");
 }
 
+// A flood that ends with the connection leaves no run for the next one:
+// its first box is shown, however soon it comes.
+TEST_F(PipelineTest, BoxesOfTheNextConnectionAreNotFoldedWithTheOldFlood)
+{
+    for (int i = 0; i < 6; ++i)
+        form().ReceiveChunk(ShortString(errorReply + "\r\n"));
+    ASSERT_EQ(boxes.boxes.size(), 5u);
+    form().ReceiveChunk("ERROR :Closing Link\r\n");
+
+    form().ReceiveChunk(":s 401 me ann :No such nick\r\n");
+    EXPECT_EQ(boxes.boxes.size(), 6u);
+    EXPECT_EQ(boxes.boxes.back().text, "me ann No such nick  ");
+}
+
 // The program's own end of a connection during a line's box: nothing of
 // the old connection is interpreted after it, not even the start of a line.
 TEST_F(PipelineTest, DisconnectInABoxDropsTheWaitingLinesAndTheRemainder)
