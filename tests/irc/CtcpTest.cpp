@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include <thread>
 
 namespace {
 
@@ -92,7 +91,8 @@ TEST_F(CommandsTest, AtMostOneAnswerASecond)
     Receive(":carl!c@h PRIVMSG me :\x01PING 1\x01");
     EXPECT_EQ(Sent(), std::vector<std::string>{"NOTICE bob :\x01VERSION Chatova 1.0\x01\r\n"});
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1010));
+    // The second passes: the next answer is due a second earlier than it was.
+    NextCtcpAnswer -= std::chrono::seconds(1);
     Receive(":carl!c@h PRIVMSG me :\x01PING 2\x01");
 
     EXPECT_EQ(Sent(), (std::vector<std::string>{"NOTICE bob :\x01VERSION Chatova 1.0\x01\r\n",
