@@ -9,7 +9,9 @@
 #include "dialogs/Ircconn.h"
 #include "widgets/BigText.h"
 
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace e2e {
@@ -45,6 +47,13 @@ bool AppSession::ConnectAndLogIn(quint16 port, int timeoutMs)
     Connect(port);
     return WaitUntil([] { return LoggedIn; }, timeoutMs)
         && WaitForTraffic(QStringLiteral(" 001 "), clBlue, from, timeoutMs).has_value();
+}
+
+bool AppSession::JoinWithButton(const QString& channel)
+{
+    IRCForm->Topic->setEditText(channel);
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    return WaitUntil([] { return IRCForm->LeaveButton->isEnabled() && !IRCForm->JoinButton->isEnabled(); });
 }
 
 void AppSession::SetNickNames(const QString& first, const QString& second)

@@ -42,6 +42,11 @@ public:
     // reads, and the preference dialog's fields that hold them.
     void SetNickNames(const QString& first, const QString& second);
 
+    // The channel typed into the Chat page's channel field, then the Join
+    // button pressed; true once the server's echo of the join has flipped
+    // the buttons.
+    bool JoinWithButton(const QString& channel);
+
     std::vector<TrafficLine> TrafficLog() const;
     // The first traffic line at or after `from` that holds the text in the
     // given colour; its index.

@@ -40,14 +40,6 @@ protected:
         IRCForm->show();
     }
 
-    // The channel typed into the channel field, then the Join button; true
-    // once the server's echo of the join has flipped the buttons.
-    bool joinWithButton(const QString& channel)
-    {
-        IRCForm->Topic->setEditText(channel);
-        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
-        return WaitUntil([] { return IRCForm->LeaveButton->isEnabled() && !IRCForm->JoinButton->isEnabled(); });
-    }
     static void typeAndEnter(const QString& text)
     {
         IRCForm->Edit2->setText(text);
@@ -69,7 +61,7 @@ TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
 {
     ASSERT_TRUE(bob.Join("#chat"));
 
-    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
 
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#chat").has_value());
     EXPECT_TRUE(app.WaitForTraffic(" 353 ann = #chat :ann @bob", clBlue).has_value());
@@ -91,7 +83,7 @@ TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
 
 TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 {
-    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(listHolds({"ann", "bob"}));
 
@@ -115,7 +107,7 @@ TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 
 TEST_F(Chat, TopicSetThroughTheMenuComesBackIntoTheTopicLine)
 {
-    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
     ASSERT_TRUE(bob.Join("#chat"));
 
     app.boxes.answers.push_back({true, "plans for today"});
@@ -129,7 +121,7 @@ TEST_F(Chat, TopicSetThroughTheMenuComesBackIntoTheTopicLine)
 
 TEST_F(Chat, DoubleClickOnANickFillsTheWhoIsBox)
 {
-    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(listHolds({"ann", "bob"}));
     WhoisBox->Edit1->clear();
@@ -148,7 +140,7 @@ TEST_F(Chat, DoubleClickOnANickFillsTheWhoIsBox)
 
 TEST_F(Chat, LeaveSendsPartAndEmptiesTheList)
 {
-    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(listHolds({"ann", "bob"}));
 
@@ -187,7 +179,7 @@ TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
 // it comes too late to replace it.
 TEST_F(Chat, SlashQuitWithAReasonReachesTheOtherClientWithIt)
 {
-    ASSERT_TRUE(joinWithButton("#chat"));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(listHolds({"ann", "bob"}));
 
@@ -205,7 +197,7 @@ TEST_F(Chat, TheOwnNickFollowsTheServer)
     ASSERT_TRUE(WaitUntil([] { return CurrentNick == "annie"; }));
     EXPECT_EQ(IRCForm->PNickName->text(), "annie");
     // The server's echo of the next join is known as the own one.
-    EXPECT_TRUE(joinWithButton("#chat"));
+    EXPECT_TRUE(app.JoinWithButton("#chat"));
     EXPECT_TRUE(listHolds({"annie"}));
 }
 

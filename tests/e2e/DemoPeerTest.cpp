@@ -100,8 +100,7 @@ TEST_F(DemoPeerTest, TheProgramTalksWithTheDemoPeer)
     ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
 
     // The channel typed on the Chat page and joined, then a line typed.
-    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
-    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    ASSERT_TRUE(app.JoinWithButton(QStringLiteral("#chat")));
     EXPECT_TRUE(WaitUntil([] { return paneHolds(QStringLiteral("Welcome to #chat, NickName1!")); }))
         << dialogPane().join('\n').toStdString();
     // The names reply lists the demo peer and the test's own client beside

@@ -29,12 +29,6 @@ protected:
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
     }
 
-    void join(const QString& channel)
-    {
-        IRCForm->Topic->setEditText(channel);
-        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
-    }
-
     // The traffic log's rows from the one that starts the line, joined
     // for as long as they make up its start.
     QString loggedLine(const QString& start, int rows)
@@ -68,7 +62,7 @@ TEST_F(LongLines, NamesOfEightyOneUsersFillTheUserListWhole)
     }
     expected.sort();
 
-    join("#big");
+    ASSERT_TRUE(app.JoinWithButton("#big"));
 
     ASSERT_TRUE(app.WaitForTraffic(" 366 ann #big ", clBlue).has_value());
     const std::optional<int> names = app.FindTraffic(" 353 ann ", clBlue);

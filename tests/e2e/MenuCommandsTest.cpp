@@ -34,13 +34,11 @@ protected:
         ASSERT_TRUE(app.ConnectAndLogIn(server.Port())) << trafficText().toStdString();
     }
 
-    // Joins the channel as the user does: its name typed into the channel
-    // box, which the commands act on, and the Join button pressed.
+    // Joins the channel as the user does (the commands act on the channel
+    // field's text), and waits for its names.
     bool join(const QString& channel)
     {
-        IRCForm->Topic->setEditText(channel);
-        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
-        return WaitUntil([] { return !IRCForm->JoinButton->isEnabled() && IRCForm->ListBox1->count() > 0; });
+        return app.JoinWithButton(channel) && WaitUntil([] { return IRCForm->ListBox1->count() > 0; });
     }
 
     // Runs a menu entry with the prompt answered by OK and value.
