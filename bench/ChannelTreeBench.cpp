@@ -133,8 +133,24 @@ bool EndSeen()
     return QGuiApplication::overrideCursor() == nullptr;
 }
 
-void Report(benchmark::State& state, const FloodWatch& watch, int floods)
+// Floods the shown tree with the reads of one request, a new request each
+// round, and checks that the tree ended with the entries expected.
+void FloodTheTree(benchmark::State& state, const std::vector<ShortString>& reads, bool names, int entries)
 {
+    ScriptedResponder boxes;
+    ShowMainWindow();
+    FloodWatch watch;
+    int floods = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        NewRequest(names);
+        Prepare(boxes);
+        state.ResumeTiming();
+        watch.Feed(reads);
+        ++floods;
+    }
+    if (IRCForm->Outline1->ItemCount() != entries || !EndSeen())
+        state.SkipWithError("the tree is not complete or its end was not seen");
     state.counters["tree_paints_per_flood"] = double(watch.paints) / floods;
     state.counters["longest_read_ms"] = double(watch.longest) / 1e6;
 }
@@ -142,22 +158,7 @@ void Report(benchmark::State& state, const FloodWatch& watch, int floods)
 void ListOfManyChannels(benchmark::State& state)
 {
     const int channels = int(state.range(0));
-    const std::vector<ShortString> reads = Reads(ListStream(channels));
-    ScriptedResponder boxes;
-    ShowMainWindow();
-    FloodWatch watch;
-    int floods = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        NewRequest(false);
-        Prepare(boxes);
-        state.ResumeTiming();
-        watch.Feed(reads);
-        ++floods;
-    }
-    if (IRCForm->Outline1->ItemCount() != channels || !EndSeen())
-        state.SkipWithError("the tree is not complete or its end was not seen");
-    Report(state, watch, floods);
+    FloodTheTree(state, Reads(ListStream(channels)), false, channels);
     state.SetItemsProcessed(state.iterations() * channels);
 }
 BENCHMARK(ListOfManyChannels)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -166,22 +167,7 @@ void ListWithNames(benchmark::State& state)
 {
     const int channels = int(state.range(0));
     const int users = int(state.range(1));
-    const std::vector<ShortString> reads = Reads(ListStream(channels) + NamesStream(channels, users));
-    ScriptedResponder boxes;
-    ShowMainWindow();
-    FloodWatch watch;
-    int floods = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        NewRequest(true);
-        Prepare(boxes);
-        state.ResumeTiming();
-        watch.Feed(reads);
-        ++floods;
-    }
-    if (IRCForm->Outline1->ItemCount() != channels * (users + 1) || !EndSeen())
-        state.SkipWithError("the tree is not complete or its end was not seen");
-    Report(state, watch, floods);
+    FloodTheTree(state, Reads(ListStream(channels) + NamesStream(channels, users)), true, channels * (users + 1));
     state.SetItemsProcessed(state.iterations() * channels);
 }
 BENCHMARK(ListWithNames)->Args({5000, 20})->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <memory>
 #include <vector>
 
