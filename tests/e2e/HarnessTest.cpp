@@ -1,8 +1,9 @@
-// The harness itself: the server comes up on its own port, two clients
-// talk through it, killing it leaves no process behind, and the silent
-// listener never completes a connect.
+// The harness itself: each server (ngircd and InspIRCd) comes up on its
+// own port, two clients talk through it, killing it leaves no process
+// behind, and the silent listener never completes a connect.
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/SilentListener.h"
+#include "tests/e2e/TestInspircd.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cerrno>
 #include <sys/types.h>
+#include <type_traits>
 
 using namespace e2e;
 
@@ -23,11 +25,25 @@ bool processGroupExists(qint64 group)
     return ::kill(-static_cast<pid_t>(group), 0) == 0 || errno == EPERM;
 }
 
+template <typename Server>
+class Harness : public testing::Test {};
+
+struct ServerNames {
+    template <typename Server>
+    static std::string GetName(int)
+    {
+        return std::is_same_v<Server, TestIrcServer> ? "ngircd" : "InspIRCd";
+    }
+};
+
+using Servers = testing::Types<TestIrcServer, TestInspircd>;
+TYPED_TEST_SUITE(Harness, Servers, ServerNames);
+
 } // namespace
 
-TEST(Harness, TwoPeersTalkThroughTheServer)
+TYPED_TEST(Harness, TwoPeersTalkThroughTheServer)
 {
-    TestIrcServer server;
+    TypeParam server;
     ASSERT_TRUE(server.Start()) << server.Error().toStdString();
 
     PeerClient ann("ann"), bob("bob");
@@ -42,17 +58,17 @@ TEST(Harness, TwoPeersTalkThroughTheServer)
     EXPECT_TRUE(line->startsWith(":ann!")) << line->constData();
 }
 
-TEST(Harness, TwoServersGetTheirOwnPorts)
+TYPED_TEST(Harness, TwoServersGetTheirOwnPorts)
 {
-    TestIrcServer first, second;
+    TypeParam first, second;
     ASSERT_TRUE(first.Start()) << first.Error().toStdString();
     ASSERT_TRUE(second.Start()) << second.Error().toStdString();
     EXPECT_NE(first.Port(), second.Port());
 }
 
-TEST(Harness, KillDropsClientsAndLeavesNoProcess)
+TYPED_TEST(Harness, KillDropsClientsAndLeavesNoProcess)
 {
-    TestIrcServer server;
+    TypeParam server;
     ASSERT_TRUE(server.Start()) << server.Error().toStdString();
     PeerClient ann("ann");
     ASSERT_TRUE(ann.Connect(server.Port()));
@@ -66,7 +82,7 @@ TEST(Harness, KillDropsClientsAndLeavesNoProcess)
     EXPECT_TRUE(WaitUntil([&] { return !processGroupExists(group); }));
 }
 
-TEST(Harness, SilentListenerLeavesConnectsPending)
+TEST(SilentListenerHarness, LeavesConnectsPending)
 {
     SilentListener silent;
     ASSERT_TRUE(silent.Ready());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -9,16 +10,14 @@
 namespace e2e {
 
 // A private ngircd on 127.0.0.1 for one test: generated configuration, a
-// free port, run in the foreground in its own process group. The
-// destructor kills the whole group; should the test process die first, the
-// server goes with it (its watcher sees the test's end of a pipe close).
+// free port, run in the foreground as a ServerProcess, which the
+// destructor kills.
 class TestIrcServer {
 public:
     static constexpr const char* Name = "irc.chatova.test";
     static constexpr const char* Motd = "Welcome to the Chatova test server";
 
     TestIrcServer() = default;
-    ~TestIrcServer();
     TestIrcServer(const TestIrcServer&) = delete;
     TestIrcServer& operator=(const TestIrcServer&) = delete;
 
@@ -36,16 +35,16 @@ public:
     // after timeoutMs; error() then says why.
     bool Start(int timeoutMs = 5000);
     // Kills the server at once (its clients see the connection drop).
-    void Kill();
+    void Kill() { process.Kill(); }
 
-    bool Running() const { return process.state() == QProcess::Running; }
+    bool Running() const { return process.Running(); }
     quint16 Port() const { return port; }
     quint16 TlsPort() const { return tlsPort; }
     // The process group of the server and its watcher (0 when not started).
-    qint64 ProcessGroup() const { return process.processId(); }
+    qint64 ProcessGroup() const { return process.ProcessGroup(); }
     QString Error() const { return error; }
     // What the server has written so far, for failure messages.
-    QByteArray Log();
+    QByteArray Log() { return process.Log(); }
 
 private:
     bool startOnce(quint16 candidate, int timeoutMs);
@@ -53,8 +52,7 @@ private:
     QByteArray tlsSection() const;
 
     QTemporaryDir dir;
-    QProcess process;
-    QByteArray output;
+    ServerProcess process;
     quint16 port = 0;
     QString error;
     QString tlsCertFile, tlsKeyFile;
@@ -62,8 +60,5 @@ private:
     int pingTimeout = 0;
     bool talkFirst = false;
 };
-
-// A port on 127.0.0.1 that nothing listens on right now.
-quint16 FreeLocalPort();
 
 } // namespace e2e

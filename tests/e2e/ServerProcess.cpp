@@ -1,0 +1,101 @@
+#include "ServerProcess.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace {
+
+// The watcher shell keeps the server in its process group and kills it as
+// soon as its standard input reaches end of file, which happens when the
+// test process ends in any way, even by a crash.
+constexpr const char* Watcher =
+    "\"$@\" </dev/null & server=$!\n"
+    "read -r ignored\n"
+    "kill -9 \"$server\" 2>/dev/null\n"
+    "wait \"$server\"\n";
+
+bool acceptsConnections(quint16 port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    const bool up = probe.waitForConnected(200);
+    probe.abort();
+    return up;
+}
+
+} // namespace
+
+quint16 FreeLocalPort()
+{
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return listener.serverPort();
+}
+
+ServerProcess::~ServerProcess()
+{
+    Kill();
+}
+
+bool ServerProcess::Start(const QString& program, const QStringList& arguments, const QList<quint16>& ports,
+                          int timeoutMs)
+{
+    Kill();
+    output.clear();
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier([] { setpgid(0, 0); });
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{QStringLiteral("-c"), QString::fromLatin1(Watcher), QStringLiteral("watcher"), program}
+                      + arguments);
+    if (!process.waitForStarted(timeoutMs)) {
+        error = QStringLiteral("cannot start the server: ") + process.errorString();
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (std::all_of(ports.begin(), ports.end(), acceptsConnections)) {
+            error.clear();
+            return true;
+        }
+        if (process.waitForFinished(20)) {
+            error = QStringLiteral("the server ended at once: ") + QString::fromLocal8Bit(Log());
+            return false;
+        }
+    }
+    error = QStringLiteral("the server did not accept connections in time: ") + QString::fromLocal8Bit(Log());
+    Kill();
+    return false;
+}
+
+void ServerProcess::Kill()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    // The watcher kills and reaps the server when its input closes; the
+    // group is killed as well in case the watcher cannot.
+    const qint64 group = process.processId();
+    process.closeWriteChannel();
+    if (!process.waitForFinished(2000) && group > 0) {
+        ::kill(-static_cast<pid_t>(group), SIGKILL);
+        process.waitForFinished(2000);
+    }
+    output += process.readAll();
+}
+
+QByteArray ServerProcess::Log()
+{
+    output += process.readAll();
+    return output;
+}
+
+} // namespace e2e

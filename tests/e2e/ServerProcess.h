@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace e2e {
+
+// A server program run in the foreground for one test, in its own process
+// group under a watcher shell. Kill (and the destructor) ends the whole
+// group; should the test process die first, the server goes with it (the
+// watcher sees the test's end of a pipe close).
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Runs program with arguments and waits until every one of ports on
+    // 127.0.0.1 accepts connections. Gives up after timeoutMs, or as soon
+    // as the program ends; Error() then says why.
+    bool Start(const QString& program, const QStringList& arguments, const QList<quint16>& ports, int timeoutMs);
+    // Kills the server at once (its clients see the connection drop).
+    void Kill();
+
+    bool Running() const { return process.state() == QProcess::Running; }
+    // The process group of the server and its watcher (0 when not started).
+    qint64 ProcessGroup() const { return process.processId(); }
+    QString Error() const { return error; }
+    // What the server has written so far, for failure messages.
+    QByteArray Log();
+
+private:
+    QProcess process;
+    QByteArray output;
+    QString error;
+};
+
+// A port on 127.0.0.1 that nothing listens on right now.
+quint16 FreeLocalPort();
+
+// Starts a server on a free port of 127.0.0.1: launch(port) writes its
+// configuration for that port and starts it, and gets up to five ports,
+// since another test may take a port between the probe and the server's bind.
+template <typename Launch>
+bool StartOnFreePort(Launch&& launch)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const quint16 candidate = FreeLocalPort();
+        if (candidate != 0 && launch(candidate))
+            return true;
+    }
+    return false;
+}
+
+} // namespace e2e
