@@ -137,8 +137,8 @@ public slots:
     // behind the running one.
     void ClientSocket1Read(QObject* Sender, TSocket* Socket);
     // One chunk of received bytes (at most 255) against ReceiveRemainder:
-    // each line ended by CR goes to AnalystServerInput, in order. A line
-    // whose handling fails shows its error and ends there.
+    // each line ended by CR, LF or CR LF goes to AnalystServerInput, in
+    // order. A line whose handling fails shows its error and ends there.
     void ReceiveChunk(const ShortString& Chunk);
     // Interprets the waiting lines, unless a line is already being
     // interpreted (which then takes them in turn).
@@ -167,9 +167,9 @@ public slots:
     // One server line: logged, PING answered, split into Tokens (Count
     // closed tokens) and handed to the word command or numeric handlers.
     void AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count);
-    // The server's keep-alive probe: a line beginning with "PING" is
-    // answered at once with PONG and everything after "PING " (the
-    // server's name when there is nothing). Returns whether Line was one;
+    // The server's keep-alive probe: a PING line, with or without the
+    // server's prefix, is answered at once with PONG and everything after
+    // "PING " (the server's name when there is nothing). Returns whether Line was one;
     // it is then not to be tokenized.
     bool AnswerKeepAlive(const LineString& Line);
 

@@ -1,10 +1,10 @@
 // The only way server data enters the program: the socket's read event
-// cuts the byte stream into lines at carriage returns, and the lines are
-// interpreted one at a time, in arrival order. A line whose handling shows
-// a modal box lets the event loop run; the reads that come meanwhile still
-// take the server's data, answer its keep-alive probes at once and add
-// their lines to the waiting ones, which are interpreted once the box has
-// closed.
+// cuts the byte stream into lines at carriage returns and line feeds, and
+// the lines are interpreted one at a time, in arrival order. A line whose
+// handling shows a modal box lets the event loop run; the reads that come
+// meanwhile still take the server's data, answer its keep-alive probes at
+// once and add their lines to the waiting ones, which are interpreted once
+// the box has closed.
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -51,49 +51,33 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
         input.waitingBytes += size_t(line.length()) + 1;
     };
 
-    // The remainder is the start of a line whose end had not arrived; it
-    // never holds a carriage return, and its line feed (if any) is dropped
-    // like every other.
-    LineString line;
-    auto scan = [&](std::string_view bytes, auto&& atLineEnd) {
-        size_t start = 0;
-        for (size_t at = 0; at < bytes.size(); ++at) {
-            const char c = bytes[at];
-            if (c != '\r' && c != '\n')
-                continue;
-            line += bytes.substr(start, at - start); // a full buffer drops the rest
-            start = at + 1;
-            if (c == '\r') {
-                arrived(line);
-                line.clear();
-                atLineEnd(at);
-            }
-        }
-        line += bytes.substr(start);
-    };
-
-    const LineString remainder = ReceiveRemainder;
-    scan(remainder.view(), [](size_t) {});
-    size_t cut = 0;
-    bool lineEnded = false;
-    const std::string_view chunk = Chunk.view();
-    scan(chunk, [&](size_t at) {
-        lineEnded = true;
-        cut = at + 1;
-    });
+    // A line ends at a carriage return, at a line feed, or at both in
+    // that order (the usual pair, which ends one line). The remainder is
+    // the start of a line whose end has not arrived, or a lone carriage
+    // return when the last read ended inside a pair: a line feed that
+    // comes first in this read completes it.
+    std::string_view chunk = Chunk.view();
+    const bool pairOpen = ReceiveRemainder == "\r";
+    if (pairOpen && chunk.starts_with('\n'))
+        chunk.remove_prefix(1);
+    LineString line = pairOpen ? LineString() : ReceiveRemainder;
+    size_t start = 0;
+    for (size_t at = 0; at < chunk.size(); ++at) {
+        const char c = chunk[at];
+        if (c != '\r' && c != '\n')
+            continue;
+        line += chunk.substr(start, at - start); // a full buffer drops the rest
+        arrived(line);
+        line.clear();
+        if (c == '\r' && at + 1 < chunk.size() && chunk[at + 1] == '\n')
+            ++at;
+        start = at + 1;
+    }
+    line += chunk.substr(start);
 
     // Set before any of the lines is interpreted, so that a disconnect in
     // their handling, which empties it, has the last word.
-    if (lineEnded) {
-        ReceiveRemainder = LineString(chunk.substr(cut));
-    } else {
-        // A line feed that followed the last carriage return ends no line;
-        // dropped here, it takes none of the unfinished line's 512 bytes.
-        std::string_view kept = remainder.view();
-        if (!kept.empty() && kept.front() == '\n')
-            kept.remove_prefix(1);
-        ReceiveRemainder = LineString(kept) + Chunk;
-    }
+    ReceiveRemainder = chunk.ends_with('\r') || (pairOpen && Chunk.view().empty()) ? LineString("\r") : line;
 
     InterpretWaitingLines();
 }

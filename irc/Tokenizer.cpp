@@ -4,6 +4,7 @@
 // index.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "KeepAlive.h"
 #include "dialogs/Ircconn.h"
 #include "platform/Convert.h"
 
@@ -20,17 +21,15 @@ int16_t lastCount = 0;
 
 bool TIRCForm::AnswerKeepAlive(const LineString& Line)
 {
-    // Letter case counts, so only a probe without prefix matches.
-    const std::string_view line = Line.view();
-    if (!line.starts_with("PING"))
+    const std::optional<std::string_view> argument = KeepAliveArgument(Line.view());
+    if (!argument)
         return false;
     // Servers that check the answer want their argument back ("PING :abc"
     // gets "PONG :abc"); a probe without one gets the server's name.
-    const std::string_view argument = line.starts_with("PING ") ? line.substr(5) : std::string_view();
-    if (argument.empty())
+    if (argument->empty())
         SendMsgToServer("PONG " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText()));
     else
-        SendMsgToServer("PONG " + ShortString(argument));
+        SendMsgToServer("PONG " + ShortString(*argument));
     return true;
 }
 

@@ -1,6 +1,6 @@
-// Received bytes into lines: carriage returns end lines, line feeds are
-// dropped, unfinished data waits in the remainder, and an error while a
-// line is interpreted ends only that line.
+// Received bytes into lines: a carriage return, a line feed or the pair
+// of them ends a line, unfinished data waits in the remainder, and an
+// error while a line is interpreted ends only that line.
 #include "PipelineFixture.h"
 #include "SocketPeer.h"
 
@@ -21,22 +21,32 @@ struct ReadCase {
 };
 
 const ReadCase readCases[] = {
-    {"line across three reads", "", {{"XY", {}, "XY"}, {"Z\r\nW", {"XYZ"}, "\nW"}, {"\r", {"W"}, ""}}},
-    {"two carriage returns", "", {{"\r\r", {"", ""}, ""}}},
-    {"line feed alone never ends a line", "", {{"X\nY\r", {"XY"}, ""}}},
+    {"line across three reads", "", {{"XY", {}, "XY"}, {"Z\r\nW", {"XYZ"}, "W"}, {"\r", {"W"}, "\r"}}},
+    {"two carriage returns", "", {{"\r\r", {"", ""}, "\r"}}},
     {"remainder grows to its first 512 bytes", std::string(400, 'r'),
      {{std::string(255, 'c'), {}, std::string(400, 'r') + std::string(112, 'c')}}},
     {"three lines and a start", "",
-     {{":a X y\r\n:b X y\r\n:c X y\r\n:d X", {":a X y", ":b X y", ":c X y"}, "\n:d X"}}},
-    {"remainder ends in the line feed it kept", "", {{"a\r", {"a"}, ""}, {"\nb\r\n", {"b"}, "\n"}, {"c\r", {"c"}, ""}}},
-    {"remainder starts the next line", "abc", {{"def\r", {"abcdef"}, ""}}},
+     {{":a X y\r\n:b X y\r\n:c X y\r\n:d X", {":a X y", ":b X y", ":c X y"}, ":d X"}}},
+    {"remainder starts the next line", "abc", {{"def\r", {"abcdef"}, "\r"}}},
     {"empty chunk changes nothing", "ab", {{"", {}, "ab"}}},
     {"line of 255 bytes in two reads", "",
      {{std::string(200, 'a'), {}, std::string(200, 'a')},
-      {std::string(55, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, ""}}},
-    {"empty lines", "", {{"\r\n\r\n\r\n", {"", "", ""}, "\n"}}},
+      {std::string(55, 'b') + "\r", {std::string(200, 'a') + std::string(55, 'b')}, "\r"}}},
+    {"empty lines", "", {{"\r\n\r\n\r\n", {"", "", ""}, ""}}},
     {"control bytes and bad UTF-8 pass as they are", "",
-     {{"\x01\x07\x1b[0m\x7f\xff\xfe\xc3\r\n", {"\x01\x07\x1b[0m\x7f\xff\xfe\xc3"}, "\n"}}},
+     {{"\x01\x07\x1b[0m\x7f\xff\xfe\xc3\r\n", {"\x01\x07\x1b[0m\x7f\xff\xfe\xc3"}, ""}}},
+    // Line ends as servers and bouncers send them.
+    {"line feeds alone", "", {{":a X y\n:b X y\n:c", {":a X y", ":b X y"}, ":c"}}},
+    {"line feed inside a line ends it", "", {{"X\nY\r", {"X", "Y"}, "\r"}}},
+    {"carriage returns alone", "", {{"a\rb\rc", {"a", "b"}, "c"}}},
+    {"mixed line ends", "", {{"a\r\nb\nc\rd\r\ne", {"a", "b", "c", "d"}, "e"}}},
+    {"empty lines ended by line feeds", "", {{"\n\n\n", {"", "", ""}, ""}}},
+    {"line feed before carriage return is two ends", "", {{"a\n\rb\r\n", {"a", "", "b"}, ""}}},
+    {"pair split across reads", "", {{"a\r", {"a"}, "\r"}, {"\nb\r\n", {"b"}, ""}, {"c\r", {"c"}, "\r"}}},
+    {"pair split by an empty read", "", {{"a\r", {"a"}, "\r"}, {"", {}, "\r"}, {"\n", {}, ""}, {"\n", {""}, ""}}},
+    {"carriage return at the end of a read, then a line", "", {{"a\r", {"a"}, "\r"}, {"b\n", {"b"}, ""}}},
+    {"line feed at the end of a read, then a carriage return", "", {{"a\n", {"a"}, ""}, {"\rb\n", {"", "b"}, ""}}},
+    {"line feed ends a line begun in an earlier read", "", {{"PING :x", {}, "PING :x"}, {"y\n", {"PING :xy"}, ""}}},
 };
 
 class ReadTest : public PipelineTest, public testing::WithParamInterface<ReadCase> {};
@@ -113,15 +123,16 @@ TEST_P(LongLineTest, ReachesTheTokenizerWholeWhereverAReadEnds)
         EXPECT_EQ(shownMessage(), message) << "split at " << split;
         ASSERT_GT(dialogPane().Count(), 0);
         EXPECT_EQ(dialogPane().LineText(0).view().substr(0, 12), "[bob      ] ") << "one line, split at " << split;
-        EXPECT_EQ(std::string(ReceiveRemainder.view()), "\n") << "split at " << split;
+        EXPECT_TRUE(ReceiveRemainder.isEmpty()) << "split at " << split;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongLineTest, testing::Values(254, 255, 256, 400, 510, 512, 600),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "_bytes"; });
 
-// The line feed after the last carriage return waits in the remainder but
-// ends no line: the unfinished line still gets all of its 512 bytes.
+// A read that ends in a carriage return leaves the pair open; the line
+// feed that completes it ends no line and takes none of the next line's
+// 512 bytes.
 TEST_F(PipelineTest, AKeptLineFeedTakesNoneOfTheLinesBytes)
 {
     const std::string line = ":bob!b@h PRIVMSG #c :" + std::string(491, 'w');
@@ -183,7 +194,7 @@ TEST_F(PipelineTest, DataWithoutLineEndKeepsItsFirst512Bytes)
     EXPECT_EQ(std::string(CurrentLine.view()), kept);
     // The traffic log shows it on rows of 255 bytes.
     EXPECT_EQ(received(), (std::vector<std::string>{std::string(255, 'z'), std::string(255, 'z'), "zz"}));
-    EXPECT_EQ(std::string(ReceiveRemainder.view()), "\n");
+    EXPECT_TRUE(ReceiveRemainder.isEmpty());
 }
 
 TEST_F(PipelineTest, AThousandBlanksAreOneCutLine)
@@ -204,7 +215,7 @@ TEST_F(PipelineTest, ErrorInALineEndsOnlyThatLine)
     EXPECT_NO_THROW(form().ReceiveChunk(" X y\r\n:x :12 34\r\n:c X y\r\n:d"));
     EXPECT_EQ(received(), (std::vector<std::string>{":r X y", ":x :12 34", ":c X y"}));
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"'12 34' is not a valid integer value"});
-    EXPECT_EQ(ReceiveRemainder, "\n:d");
+    EXPECT_EQ(ReceiveRemainder, ":d");
 }
 
 // A server line that opens a modal box lets the event loop run while the
@@ -253,7 +264,7 @@ TEST_F(NestedReadTest, EveryLineArrivesOnceInOrder)
     EXPECT_GT(readsWhileBoxOpen, 0);
     EXPECT_EQ(received(), lines);
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError).size(), 1u);
-    EXPECT_EQ(ReceiveRemainder, "\n");
+    EXPECT_TRUE(ReceiveRemainder.isEmpty());
 }
 
 TEST_F(NestedReadTest, LinesAfterAFailingLineStillArrive)

@@ -149,7 +149,10 @@ TEST_F(ServerInputTest, ProbeGetsItsArgumentBackAndIsNotTokenized)
         // Without an argument the answer names the server.
         {"PING", "PONG irc.example.net"},
         {"PING ", "PONG irc.example.net"},
-        {"PINGER", "PONG irc.example.net"},
+        // The server's name before it changes nothing.
+        {":irc.example PING :x", "PONG :x"},
+        {":irc.example PING irc.example", "PONG irc.example"},
+        {":irc.example PING", "PONG irc.example.net"},
         // A long argument goes back as far as a sent line holds it.
         {"PING :" + std::string(300, 'c'), "PONG :" + std::string(247, 'c')},
     };
@@ -163,9 +166,12 @@ TEST_F(ServerInputTest, ProbeGetsItsArgumentBackAndIsNotTokenized)
     EXPECT_EQ(CurrentLine, "kept");
 }
 
-TEST_F(ServerInputTest, OnlyAnUnprefixedUpperCaseProbeIsAnswered)
+// Only the command word PING is the probe: a longer word that begins with
+// it, another letter case or a PING elsewhere in the line is tokenized.
+TEST_F(ServerInputTest, LookAlikesOfTheProbeAreTokenized)
 {
-    for (const char* line : {":abc PING :x", "ping :x", " PING :x"}) {
+    for (const char* line : {"PINGER", "PINGU :x", ":irc.example PINGU :x", "ping :x", ":irc.example ping :x", " PING :x",
+                             ":irc.example  PING :x", ":irc.example", ":bob!b@h PRIVMSG #c :PING :x", "PONG :x"}) {
         interpret(line);
         EXPECT_EQ(CurrentLine, line) << "tokenized";
     }
