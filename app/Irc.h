@@ -233,6 +233,10 @@ extern TConnectionTimes ConnectionTimes;
 // socket is left unread until they are interpreted (irc/LineReader.cpp);
 // tests lower it.
 extern size_t MaxWaitingBytes;
+// How long after the last box of a run of boxes a box-raising server line
+// still belongs to the run (irc/ServerBoxes.cpp); tests end the gap at once
+// instead of waiting for it.
+extern qint64 RunGapMs;
 
 // --- server message tokenizer: line splitting and prefix helpers (irc/Tokenizer.cpp) ---
 // Empties Tokens and splits Line into it: CurrentLine := Line, the length of

@@ -2,7 +2,8 @@
 // received bytes (reads of at most 255 bytes, each one event of the loop
 // with the pending paints after it) into the tree of the shown main
 // window: a list of many channels, a list with the users of every channel,
-// a new request emptying a big tree, and the tree's memory per entry.
+// one channel listed over and over, a new request emptying a big tree, and
+// the tree's memory per entry.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
@@ -171,6 +172,21 @@ void ListWithNames(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * channels);
 }
 BENCHMARK(ListWithNames)->Args({5000, 20})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A server that lists one channel over and over: the tree keeps its first
+// entry, and the names go under it.
+void RepeatedEntriesOfOneChannel(benchmark::State& state)
+{
+    const int64_t entries = state.range(0);
+    std::string bytes = ":irc.example.net 321 me Channel :Users  Name\r\n";
+    for (int64_t i = 0; i < entries; ++i)
+        bytes += ":irc.example.net 322 me #flood 5 :again\r\n";
+    bytes += ":irc.example.net 323 me :End of /LIST\r\n";
+    bytes += ":irc.example.net 353 me = #flood :a b c\r\n:irc.example.net 366 me * :End of /NAMES list.\r\n";
+    FloodTheTree(state, Reads(bytes), true, 4);
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(RepeatedEntriesOfOneChannel)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // A new request while a big tree is shown (and one channel expanded):
 // the tree is emptied and the window repainted.

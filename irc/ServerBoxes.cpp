@@ -10,11 +10,12 @@ namespace {
 
 // Boxes shown in a row before the rest of the run is folded.
 constexpr int BoxesBeforeFolding = 5;
-// A box-raising line this soon after the run's last box belongs to the
-// run even when it arrived only after that box had closed.
-constexpr qint64 RunGapMs = 2000;
 
 } // namespace
+
+// A box-raising line this soon after the run's last box belongs to the
+// run even when it arrived only after that box had closed.
+qint64 RunGapMs = 2000;
 
 bool TIRCForm::FoldServerBox()
 {

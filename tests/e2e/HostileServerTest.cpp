@@ -4,6 +4,7 @@
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/ScriptedServer.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/CaseNames.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -196,12 +197,7 @@ const CloseCase closeCases[] = {
     {"resets when logged in", true, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, ServerGoes, testing::ValuesIn(closeCases), [](const auto& info) {
-    std::string name;
-    for (char ch : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Ways, ServerGoes, testing::ValuesIn(closeCases), CaseName);
 
 TEST_F(HostileServer, ServerClosingAfterTheUsersDisconnectGetsNoBox)
 {

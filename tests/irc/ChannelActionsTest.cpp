@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // An empty value asks for the topic without removing it.
                     TopicCase{"EmptyValueRefreshes", true, "", {"TOPIC #chat\r\n"}},
                     TopicCase{"Cancel", false, "ignored", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // --- the user list ---
 

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RequestCase{"AllWithoutNames", true, false, {"LIST\r\n"}, {}},
                     RequestCase{"SelectedWithoutNames", false, false, {"LIST #a*\r\n"}, {}},
                     RequestCase{"SelectedWithNames", false, true, {"LIST #a*\r\n", "NAMES #a*\r\n"}, {"#a*"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(ChannelBrowser, EveryNamedRequestAddsItsFilterAgain)
 {
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DoubleClickCase{"Owner", 6, "#old", {"WHOIS q\r\n"}},
                     DoubleClickCase{"OnlyOneMarkRemoved", 7, "#old", {"WHOIS +both\r\n"}},
                     DoubleClickCase{"NothingSelected", 0, "#old", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(ChannelBrowser, TheMouseDoubleClickOnAUserAsksWhoItIs)
 {

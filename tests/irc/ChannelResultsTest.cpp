@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"#ab (5) :  x ", "#a (4) :  y "}},
         ListCase{"OddChannelBytes", {":s 322 me #\x01\xff\x7f 5 :t", ":s 322 me #\x01\xff\x7f 5 :u"},
                  {"#\x01\xff\x7f (5) :  t "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(ChannelResults, TheMinimumIsTheSpinEditsValue)
 {
@@ -146,10 +146,12 @@ TEST_F(ChannelResults, ALongTopicStaysWholeInItsEntry)
     EXPECT_EQ(Tree(), (std::vector<std::string>{"#a (5) :  " + topic + " "}));
 }
 
-TEST_F(ChannelResults, AFloodOfEntriesForOneChannelKeepsOne)
+// However often a channel comes again (a flood of them is measured by the
+// channel tree benchmark), its names go under its one entry.
+TEST_F(ChannelResults, RepeatedEntriesForOneChannelKeepOne)
 {
     Listing();
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 2; ++i)
         Receive(":s 322 me #flood 5 :again");
     Receive(":s 353 me = #flood :a b c");
 
@@ -204,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{"NoNamesAtAll", "", 0, {"#z (0)"}},
         NamesCase{"OnlyBlanks", std::string(200, ' '), 1, {}},
         NamesCase{"AMarkAlone", "@", 1, {"#z (1)", "- @"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(ChannelResults, AThousandBlanksAddNothing)
 {

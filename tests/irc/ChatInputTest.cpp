@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"[***SAY***] one"}},
         ChatCase{"NoKindSelectedWithEnter", Kind::None, Way::Enter, "#chat", "hi", {}, {}},
         ChatCase{"NoKindSelectedWithSend", Kind::None, Way::Send, "#chat", "hi", {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(ChatInputTest, EnterIsConsumed)
 {

@@ -8,6 +8,7 @@
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
 #include "platform/Color.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/ScriptedResponder.h"
 #include "widgets/BigText.h"
 

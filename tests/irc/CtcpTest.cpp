@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"NoWord", ":bob!b@h PRIVMSG me :\x01 VERSION\x01", {}, {}, {"[bob      ] \x01 VERSION\x01"}},
         RequestCase{"TextAfterTheRequest", ":bob!b@h PRIVMSG me :\x01VERSION\x01 hi", {}, {},
                     {"[bob      ] \x01VERSION\x01 hi"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(CommandsTest, TimeIsAnsweredWithTheLocalTimeInTheLongFormat)
 {

@@ -10,8 +10,11 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <string_view>
+
 namespace {
 
+using namespace std::string_view_literals;
 using Handler = void (TIRCForm::*)(QObject*);
 
 struct PromptCase {
@@ -19,7 +22,7 @@ struct PromptCase {
     Handler handler;
     const char* caption;
     const char* prompt;
-    const char* value; // typed into the prompt
+    std::string_view value; // typed into the prompt
     const char* line;  // as the traffic log shows it
 };
 
@@ -51,6 +54,7 @@ const PromptCase promptCases[] = {
     // and the channel after the value still does.
     {"ValueWithLineBreak", &TIRCForm::Invite1Click, "Invite", "User's nick name", "bob\r\nQUIT :pasted",
      "INVITE bob #chat"},
+    {"ValueWithNul", &TIRCForm::Invite1Click, "Invite", "User's nick name", "bob\0QUIT :pasted"sv, "INVITE bob #chat"},
 };
 
 class PromptTest : public CommandsTest, public testing::WithParamInterface<PromptCase> {
@@ -100,7 +104,7 @@ TEST_P(PromptTest, CancelSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuCommands, PromptTest, testing::ValuesIn(promptCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName);
 
 // --- the server box: only the coming reply is to be seen there ---
 

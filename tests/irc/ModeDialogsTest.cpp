@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"TopicAndOutsideMessages", "tn", {"MODE #chat -o", "MODE #chat -b", "MODE #chat +tn", "MODE #chat -psimlvk"}},
         ModeCase{"OperatorBanAndKey", "kbo", {"MODE #chat +o", "MODE #chat +b", "MODE #chat +k", "MODE #chat -psitnmlv"}},
         ModeCase{"EveryBoxTicked", "opsitnmlbvk", {"MODE #chat +o", "MODE #chat +b", "MODE #chat +psitnmlvk", "MODE #chat -"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 class UserModeTest : public CommandsTest, public testing::WithParamInterface<ModeCase> {};
 
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(ModeDialogs, UserModeTest,
                                          ModeCase{"Invisible", "i", {"MODE bob +i", "MODE bob -sw"}},
                                          ModeCase{"NoticesAndWallops", "ws", {"MODE bob +sw", "MODE bob -i"}},
                                          ModeCase{"EveryBoxTicked", "isw", {"MODE bob +isw", "MODE bob -"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName);
 
 TEST_F(CommandsTest, ModeDialogsKeepTheirTicksAndSendNothingWhenShown)
 {

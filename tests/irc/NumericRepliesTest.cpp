@@ -6,11 +6,13 @@
 #include "dialogs/Ircconn.h"
 #include "dialogs/Server.h"
 #include "dialogs/Whois.h"
+#include "platform/Outline.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMetaObject>
 
 namespace {
@@ -24,6 +26,22 @@ std::vector<std::string> ServerBoxLines()
     }
     return texts;
 }
+
+// A case named after the reply it feeds (":s 401 me ..." is Reply401).
+struct ReplyNamer {
+    static std::string_view lineOf(const char* line) { return line; }
+    template <typename Case>
+    static std::string_view lineOf(const Case& c)
+    {
+        return c.line;
+    }
+    template <typename Param>
+    std::string operator()(const testing::TestParamInfo<Param>& info) const
+    {
+        return "Reply" + TestNameFrom(lineOf(info.param).substr(3, 3));
+    }
+};
+inline constexpr ReplyNamer ReplyName;
 
 // --- the information box's lines ---
 
@@ -68,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServerBoxCase{"NothingToShow", ":s 001 me", ""},
         ServerBoxCase{"AdminLocation", ":s 257 me :Somewhere far", "Somewhere far"},
         ServerBoxCase{"AdminLocation2", ":s 258 me :Room 2", "Room 2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(CommandsTest, AdminMailAddsItsLineAndShowsTheBox)
 {
@@ -91,30 +109,54 @@ TEST_P(ShowsServerBoxTest, ShowsTheBoxWithTheLinesGatheredSoFar)
 
 INSTANTIATE_TEST_SUITE_P(ClosingReplies, ShowsServerBoxTest,
                          testing::Values(":s 219 me l :End of STATS report", ":s 365 me * :End of LINKS list",
-                                         ":s 374 me :End of INFO list", ":s 315 me #c :End of WHO list"));
+                                         ":s 374 me :End of INFO list", ":s 315 me #c :End of WHO list"),
+                         ReplyName);
 
-class ShowsNothingTest : public CommandsTest, public testing::WithParamInterface<const char*> {};
+class ShowsNothingTest : public CommandsTest, public testing::WithParamInterface<const char*> {
+protected:
+    static void expectNoPaneNorBoxChanged()
+    {
+        EXPECT_TRUE(SystemPane().empty());
+        EXPECT_TRUE(DialogPane().empty());
+        EXPECT_TRUE(ServerBoxLines().empty());
+        EXPECT_FALSE(ServerBox->isVisible());
+        EXPECT_FALSE(WhoisBox->isVisible());
+        EXPECT_TRUE(Sent().empty());
+    }
+};
 
 TEST_P(ShowsNothingTest, ChangesNothingVisible)
 {
     Receive(GetParam());
 
-    EXPECT_TRUE(SystemPane().empty());
-    EXPECT_TRUE(DialogPane().empty());
-    EXPECT_TRUE(ServerBoxLines().empty());
-    EXPECT_FALSE(ServerBox->isVisible());
-    EXPECT_FALSE(WhoisBox->isVisible());
-    EXPECT_TRUE(Sent().empty());
+    expectNoPaneNorBoxChanged();
+    EXPECT_EQ(IRCForm->Outline1->ItemCount(), 0);
+    EXPECT_EQ(IRCForm->ListBox1->count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QuietReplies, ShowsNothingTest,
-    testing::Values(":s 321 me Channel :Users Name", ":s 333 me #c bob 1700000000", ":s 318 me bob :End of WHOIS list",
-                    ":s 368 me #c :End of ban list", ":s 369 me bob :End of WHOWAS", ":s 214 me :x",
-                    ":s 256 me :Administrative info", ":s 341 me bob #c", ":s 376 me :End of MOTD command",
-                    // The channel list and names results go to their own handler.
-                    ":s 322 me #a 5 :hello world", ":s 323 me :End of LIST", ":s 353 me = #a :@op bob ",
-                    ":s 366 me #a :End of NAMES list"));
+INSTANTIATE_TEST_SUITE_P(QuietReplies, ShowsNothingTest,
+                         testing::Values(":s 321 me Channel :Users Name", ":s 333 me #c bob 1700000000",
+                                         ":s 318 me bob :End of WHOIS list", ":s 368 me #c :End of ban list",
+                                         ":s 369 me bob :End of WHOWAS", ":s 214 me :x",
+                                         ":s 256 me :Administrative info", ":s 341 me bob #c",
+                                         ":s 376 me :End of MOTD command"),
+                         ReplyName);
+
+// The channel list and names results go to their own handler, which fills
+// the channel tree (see the channel results' tests); nothing else shows them.
+class ChannelResultTest : public ShowsNothingTest {};
+
+TEST_P(ChannelResultTest, ChangesNothingOutsideTheChannelTree)
+{
+    Receive(GetParam());
+
+    expectNoPaneNorBoxChanged();
+}
+
+INSTANTIATE_TEST_SUITE_P(ChannelResults, ChannelResultTest,
+                         testing::Values(":s 322 me #a 5 :hello world", ":s 323 me :End of LIST",
+                                         ":s 353 me = #a :@op bob ", ":s 366 me #a :End of NAMES list"),
+                         ReplyName);
 
 // --- login ---
 
@@ -241,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "[bob] is b@host.x(Bob Smith)"},
         BoxCase{"NoOperatorHost", ":s 491 me :No O-lines for your host", TMsgDlgType::mtError,
                 "This IRC Server doesn't allow connections from the client's host as an operator."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(CommandsTest, NoOperatorHostOpensTheConnectDialogAfterTheBox)
 {
@@ -285,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{":s 490 me :x", "me x  "},
         ErrorCase{":s 492 me :x", "me x  "},
         // Without a trailing parameter the uncounted last token is still in range.
-        ErrorCase{":s 502 me mode", "me mode "}));
+        ErrorCase{":s 502 me mode", "me mode "}),
+    ReplyName);
 
 struct DefaultCase {
     const char* line;
@@ -310,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DefaultCase{":s 005 me CHANTYPES=# :are supported", "? *** -  CHANTYPES=# are supported "},
                     // The neighbours of the error ranges are not errors.
                     DefaultCase{":s 400 me x :y", "? *** -  x y "}, DefaultCase{":s 503 me x :y", "? *** -  x y "},
-                    DefaultCase{":s 000 me :zero", "? *** -  zero "}));
+                    DefaultCase{":s 000 me :zero", "? *** -  zero "}),
+    ReplyName);
 
 TEST_F(CommandsTest, AwayAndTopicReplies)
 {

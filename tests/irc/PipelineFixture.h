@@ -7,13 +7,13 @@
 #include "app/Forms.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/ScriptedResponder.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,19 +47,6 @@ inline std::vector<std::string> TextsOf(const TBigText& pane, TColor colour)
             texts.push_back(line.text);
     return texts;
 }
-
-// A test name from a case's name: letters and digits kept, the rest '_'.
-struct CaseNamer {
-    template <typename Param>
-    std::string operator()(const testing::TestParamInfo<Param>& info) const
-    {
-        std::string name;
-        for (char c : std::string(info.param.name))
-            name += std::isalnum(uchar(c)) ? c : '_';
-        return name;
-    }
-};
-inline constexpr CaseNamer CaseName;
 
 class PipelineTest : public testing::Test {
 protected:

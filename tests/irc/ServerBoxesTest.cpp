@@ -8,8 +8,11 @@
 
 #include "dialogs/Ircconn.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <functional>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(PipelineTest, BoxesComeBackAfterTheFlood)
     for (int i = 0; i < 6; ++i)
         form().ReceiveChunk(ShortString(errorReply + "\r\n"));
     ASSERT_EQ(boxes.boxes.size(), 5u);
-    RunEventsUntil([] { return false; }, 2100);
+    const QScopedValueRollback gapIsOver(RunGapMs, qint64(0));
     form().ReceiveChunk(":s 401 me ann :No such nick\r\n");
     EXPECT_EQ(boxes.boxes.size(), 6u);
     EXPECT_EQ(boxes.boxes.back().text, "me ann No such nick  ");
@@ -132,6 +135,16 @@ protected:
         return answers;
     }
 
+    // The bytes that have reached the program's socket but that it has
+    // not read yet.
+    static qsizetype UnreadByTheProgram()
+    {
+        int unread = -1;
+        if (!ServerSocket || ::ioctl(ServerSocket->Handle(), FIONREAD, &unread) != 0)
+            return -1;
+        return unread;
+    }
+
     std::unique_ptr<SocketPeer> server;
 };
 
@@ -179,15 +192,28 @@ TEST_F(OpenBoxTest, ReadingPausesBehindTooManyWaitingLinesAndResumes)
         data += QByteArray::fromStdString(lines.back()) + "\r\n";
     }
     lines.push_back("PING :behind the limit");
+    const qsizetype sent = data.size() + qsizetype(sizeof "PING :behind the limit\r\n") - 1;
+    bool paused = false;
     QByteArray answeredWhileOpen;
+    qsizetype unreadWhilePaused = 0;
     inFirstBox([&] {
         server->Send(data + "PING :behind the limit\r\n");
+        // The data has arrived, the program has taken the limit's worth of
+        // it and left the rest in the socket...
+        paused = RunEventsUntil([&] {
+            const qsizetype unread = UnreadByTheProgram();
+            return unread > 0 && unread <= sent - qsizetype(MaxWaitingBytes);
+        });
+        unreadWhilePaused = UnreadByTheProgram();
+        // ...and reads no further while the lines wait.
         answeredWhileOpen = server->ReceiveNothing();
+        EXPECT_EQ(UnreadByTheProgram(), unreadWhilePaused);
     });
     server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
 
     const bool allArrived = RunEventsUntil([&] { return received().size() == lines.size(); });
     MaxWaitingBytes = limit;
+    ASSERT_TRUE(paused) << "unread by the program: " << unreadWhilePaused << " of " << sent;
     ASSERT_TRUE(allArrived) << received().size();
     EXPECT_TRUE(answeredWhileOpen.isEmpty()) << "the probe lay unread beyond the limit";
     EXPECT_EQ(received(), lines);

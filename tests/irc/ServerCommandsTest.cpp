@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"MessageWithoutText", ":bob!b@h PRIVMSG #c", {"[bob      ] ", clBlue}},
         DialogCase{"Notice", ":bob!b@h NOTICE me :hi", {"[bob      ] NOTICE [hi]", clBlue}},
         DialogCase{"ServerNotice", ":irc.x NOTICE me :going down", {"[irc.x    ] NOTICE [going down]", clBlue}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // --- channel events: the system pane and the user list ---
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"CommandWordsAreExact", ":bob!b@h privmsg #c :hi there", {}, {},
                   {"->[privmsg]:bob!b@h privmsg #c :hi there", "? *** -  hi there "}},
         EventCase{"ErrorWithPrefixIsNoError", ":irc.x ERROR :x", {}, {}, {"->[ERROR]:irc.x ERROR :x", "? *** -  "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(CommandsTest, RawLineOfAFullLengthCommandIsCutAt255Bytes)
 {

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         SlashCase{"MsgWithoutAnything", "/msg", {}, {}, {"Usage: /msg nick-or-channel message"}},
         SlashCase{"NoticeWithoutText", "/notice bob  ", {}, {}, {"Usage: /notice nick-or-channel message"}},
         SlashCase{"QuoteWithoutLine", "/quote", {}, {}, {"Usage: /quote raw IRC line"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(SlashCommandsTest, JoinGoesThroughTheJoinButton)
 {

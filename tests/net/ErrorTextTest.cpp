@@ -39,7 +39,13 @@ INSTANTIATE_TEST_SUITE_P(KnownAndUnknownCodes, ErrorTextNames,
                                          NamedCode{0, ""}, NamedCode{-1, ""}, NamedCode{10000, ""},
                                          NamedCode{10013, ""}, NamedCode{10034, ""}, NamedCode{10072, ""},
                                          NamedCode{10090, ""}, NamedCode{10094, ""}, NamedCode{11000, ""},
-                                         NamedCode{11005, ""}));
+                                         NamedCode{11005, ""}),
+                         [](const testing::TestParamInfo<NamedCode>& info) {
+                             const int code = info.param.code;
+                             if (*info.param.text)
+                                 return std::string(info.param.text);
+                             return (code < 0 ? "UnknownMinus" : "Unknown") + std::to_string(code < 0 ? -code : code);
+                         });
 
 // The texts know exactly 49 codes, each under its own name.
 TEST(ErrorText, KnowsExactlyTheFortyNineCodes)

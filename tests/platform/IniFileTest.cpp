@@ -225,7 +225,8 @@ TEST_P(UnreadableIniFileTest, ReadsDefaultsAndRefusesToWriteNamingTheFile)
     EXPECT_TRUE(after.isDir() || after.isSymLink());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableIniFileTest, testing::Values("folder", "link"));
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableIniFileTest, testing::Values("folder", "link"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(IniFileTest, ByteOrderMarkReadsAsWithoutItAndStays)
 {
