@@ -62,6 +62,14 @@ void nickChange(TIRCForm& form)
     form.AddSystemMsg(token(0) + " change nick name as " + token(2));
 }
 
+// The server's ERROR line carries no prefix, so its command word is token 0.
+// A relayed line always names its sender first, so no other user can send
+// it, whatever that user's nick ("ERRORbot") or the words that follow.
+bool isServerError()
+{
+    return !CurrentLine.view().starts_with(':') && token(0) == "ERROR";
+}
+
 // The server's ERROR line: it is about to close the connection. The text
 // is taken before the box, whose nested event loop may tokenize other lines.
 void serverError(TIRCForm& form)
@@ -79,7 +87,10 @@ void serverError(TIRCForm& form)
 void TIRCForm::ServerCommand(int& ReplyCode)
 {
     const LineString& command = token(1);
-    if (command == "PRIVMSG") {
+    // Checked first: the error text may be any word ("ERROR :KICK").
+    if (isServerError()) {
+        serverError(*this);
+    } else if (command == "PRIVMSG") {
         privateMessage(*this);
     } else if (command == "NOTICE") {
         AddDialogMsg(NickOf(token(0)), "NOTICE [" + token(3) + "]");
@@ -105,8 +116,6 @@ void TIRCForm::ServerCommand(int& ReplyCode)
         RemoveUser(ListBox1, victim);
         AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) +
                      " for " + token(4));
-    } else if (token(0).Copy(1, 4) == "ERRO") {
-        serverError(*this);
     } else {
         AddSystemMsg("->[" + command + "]" + CurrentLine);
         ReplyCode = -1;

@@ -26,6 +26,7 @@ bool TestIrcServer::writeConfig(quint16 candidate)
                             "NoticeBeforeRegistration = " + QByteArray(talkFirst ? "yes" : "no") + "\n"
                             "Ident = no\n"
                             "PAM = no\n"
+                            + operatorSection()
                             + tlsSection();
     return config.write(text) == text.size();
 }
@@ -34,6 +35,15 @@ void TestIrcServer::UseTls(const QString& certFile, const QString& keyFile)
 {
     tlsCertFile = certFile;
     tlsKeyFile = keyFile;
+}
+
+QByteArray TestIrcServer::operatorSection() const
+{
+    if (operatorName.isEmpty())
+        return {};
+    return "[Operator]\n"
+           "Name = " + operatorName + "\n"
+           "Password = " + operatorPassword + "\n";
 }
 
 QByteArray TestIrcServer::tlsSection() const

@@ -30,6 +30,13 @@ public:
     // Before Start: the server speaks first, greeting each new connection
     // with notices while it looks up the client's name.
     void TalkFirst() { talkFirst = true; }
+    // Before Start: OPER with this name and password makes a client an
+    // IRC operator (who may send WALLOPS and KILL).
+    void AddOperator(const QByteArray& name, const QByteArray& password)
+    {
+        operatorName = name;
+        operatorPassword = password;
+    }
 
     // Starts the server and waits until it accepts connections. Gives up
     // after timeoutMs; error() then says why.
@@ -49,6 +56,7 @@ public:
 private:
     bool startOnce(quint16 candidate, int timeoutMs);
     bool writeConfig(quint16 candidate);
+    QByteArray operatorSection() const;
     QByteArray tlsSection() const;
 
     QTemporaryDir dir;
@@ -59,6 +67,7 @@ private:
     quint16 tlsPort = 0;
     int pingTimeout = 0;
     bool talkFirst = false;
+    QByteArray operatorName, operatorPassword;
 };
 
 } // namespace e2e

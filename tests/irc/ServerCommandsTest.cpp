@@ -226,6 +226,57 @@ TEST_F(CommandsTest, ServerErrorTextIsTakenBeforeTheBoxOpens)
     EXPECT_TRUE(ConnectDlg->isVisible());
 }
 
+TEST_F(CommandsTest, ServerErrorTextMayBeACommandWord)
+{
+    Receive("ERROR :KICK");
+
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), std::vector<QString>{"KICK"});
+    EXPECT_EQ(Sent(), std::vector<std::string>{"QUIT\r\n"});
+    EXPECT_TRUE(ConnectDlg->isVisible());
+}
+
+// Lines that look like the server's ERROR but are not: a sender whose nick
+// begins with the word, an ERROR with a prefix, other words without one.
+// Each keeps its own rule and the connection stays.
+struct LookAlikeCase {
+    const char* name;
+    const char* line;
+    std::vector<PaneLine> dialogLines;
+    std::vector<std::string> systemLines;
+};
+
+void PrintTo(const LookAlikeCase& c, std::ostream* out) { *out << c.line; }
+
+class ErrorLookAlikeTest : public CommandsTest, public testing::WithParamInterface<LookAlikeCase> {};
+
+TEST_P(ErrorLookAlikeTest, KeepsItsOwnRuleAndTheConnection)
+{
+    Receive(GetParam().line);
+
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(Sent().empty()) << "no QUIT";
+    EXPECT_FALSE(ConnectDlg->isVisible());
+    EXPECT_EQ(DialogPane(), GetParam().dialogLines);
+    EXPECT_EQ(SystemPane(), GetParam().systemLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerError, ErrorLookAlikeTest,
+    testing::Values(
+        LookAlikeCase{"InviteFromErrorbot", ":ERRORbot!e@h INVITE me :#trap", {},
+                      {"->[INVITE]:ERRORbot!e@h INVITE me :#trap", "? *** -  #trap "}},
+        LookAlikeCase{"UnknownFromErrorbot", ":ERRORbot!e@h FROB me :x", {}, {"->[FROB]:ERRORbot!e@h FROB me :x", "? *** -  x "}},
+        LookAlikeCase{"MessageFromErrorbot", ":ERRORbot!e@h PRIVMSG me :hi", {{"[ERRORbot ] hi", clBlue}}, {}},
+        LookAlikeCase{"NoticeFromErrorbot", ":ERRORbot!e@h NOTICE me :hi", {{"[ERRORbot ] NOTICE [hi]", clBlue}}, {}},
+        LookAlikeCase{"ModeFromErrorbot", ":ERRORbot!e@h MODE me :+i", {}, {}},
+        LookAlikeCase{"InviteFromError", ":ERROR!e@h INVITE me :#trap", {},
+                      {"->[INVITE]:ERROR!e@h INVITE me :#trap", "? *** -  #trap "}},
+        LookAlikeCase{"ServerNamedError", ":ERROR WALLOPS :hi", {}, {"->[WALLOPS]:ERROR WALLOPS :hi", "? *** -  "}},
+        LookAlikeCase{"LongerWordWithoutPrefix", "ERRORS :x", {}, {"->[x]ERRORS :x", "? *** - "}},
+        LookAlikeCase{"ShorterWordWithoutPrefix", "ERRO :x", {}, {"->[x]ERRO :x", "? *** - "}},
+        LookAlikeCase{"LowerCaseWithoutPrefix", "error :x", {}, {"->[x]error :x", "? *** - "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- long lines: every token passes whole ---
 
 TEST_F(CommandsTest, LongMessageTopicAndKickReasonPassWhole)
