@@ -5,6 +5,7 @@
 #include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/CaseNames.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -110,6 +111,6 @@ TEST_P(ErrorNamedPeer, TheServersOwnErrorStillEndsTheConnection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nicks, ErrorNamedPeer, testing::Values("ERRORbot", "ERROR"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& info) { return TestNameFrom(info.param); });
 
 } // namespace

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookAlikeCase{"LongerWordWithoutPrefix", "ERRORS :x", {}, {"->[x]ERRORS :x", "? *** - "}},
         LookAlikeCase{"ShorterWordWithoutPrefix", "ERRO :x", {}, {"->[x]ERRO :x", "? *** - "}},
         LookAlikeCase{"LowerCaseWithoutPrefix", "error :x", {}, {"->[x]error :x", "? *** - "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // --- long lines: every token passes whole ---
 
