@@ -237,33 +237,3 @@ extern size_t MaxWaitingBytes;
 // still belongs to the run (irc/ServerBoxes.cpp); tests end the gap at once
 // instead of waiting for it.
 extern qint64 RunGapMs;
-
-// --- server message tokenizer: line splitting and prefix helpers (irc/Tokenizer.cpp) ---
-// Empties Tokens and splits Line into it: CurrentLine := Line, the length of
-// each closed token into TokenLengths. Returns the count of closed tokens,
-// never above 100 (tokens past index 100 are dropped).
-int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens);
-// Not empty, and only the digits 0 to 9 and blanks.
-bool IsNumeric(const LineString& Text);
-// The parts of a prefix nick!user@host around its first '!'; both give the
-// whole text when it holds no '!'.
-LineString NickOf(const LineString& Text);
-LineString UserHostOf(const LineString& Text);
-
-// The count of closed tokens of the line split last (CurrentLine), by the
-// counting rule above: the handlers read their token ranges up to it.
-int16_t TokenCount();
-
-// --- display routing: rows and traffic directions (irc/Display.cpp) ---
-// Appends text to view on white, on as many rows as it needs: a row of the
-// view holds 255 bytes, and each further row continues where the one
-// before it was cut, never inside a UTF-8 character. An empty text is one
-// empty row.
-void AddLineRows(class TBigText& view, std::string_view text, TColor foreground);
-// Text without the formatting codes other clients put in it (bold 2,
-// colour 3 with its digits, reset 15, monospace 17, reverse 22, italic 29,
-// strike-out 30, underline 31): the panes and the server box show it so;
-// the traffic log keeps what was received.
-LineString WithoutFormatting(std::string_view text);
-constexpr int16_t DirReceived = 1;
-constexpr int16_t DirSent = 2;

@@ -5,6 +5,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
+#include "irc/Protocol.h"
 #include "widgets/BigText.h"
 
 #include <QCoreApplication>

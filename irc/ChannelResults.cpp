@@ -5,6 +5,8 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/ChannelActions.h"
+#include "irc/Protocol.h"
+#include "irc/ReplyCodes.h"
 #include "irc/StatusMarks.h"
 #include "irc/UserList.h"
 #include "platform/Convert.h"
@@ -51,7 +53,7 @@ void listFinished(TIRCForm& form, const char* text)
 void TIRCForm::ChannelResultReply(int ReplyCode)
 {
     switch (ReplyCode) {
-    case 322: {
+    case RPL_LIST: {
         // own nick 2, channel 3, user count 4, topic 5 (trailing)
         if (!IsNumeric(TokenTable[4]) || StrToInt(TokenTable[4].toQString()) < SpinEdit1->value())
             return;
@@ -63,11 +65,11 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
             Outline1->AddFirstLevel(TokenTable[3] + " (" + TokenTable[4] + ") : " + topic);
         break;
     }
-    case 323:
+    case RPL_LISTEND:
         if (!ckWNames->isChecked())
             listFinished(*this, "Finish to get the channel/topic list");
         break;
-    case 353: {
+    case RPL_NAMREPLY: {
         // own nick 2, channel kind 3, channel 4, names 5 (trailing)
         const std::string_view channel = tokenText(4);
         const std::string_view names = tokenText(5);
@@ -94,7 +96,7 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         forEachName(names, [&](std::string_view name) { Outline1->AddChild(entry, LineString(name)); });
         break;
     }
-    case 366:
+    case RPL_ENDOFNAMES:
         if (ListingChannels) {
             ListingChannels = false;
             listFinished(*this, "Finish to get the channel list");

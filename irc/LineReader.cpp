@@ -8,6 +8,7 @@
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/PaneRows.h"
 #include "net/Sockets.h"
 #include "platform/Exception.h"
 

@@ -9,6 +9,9 @@
 #include "dialogs/Ircconn.h"
 #include "dialogs/Server.h"
 #include "dialogs/Whois.h"
+#include "irc/PaneRows.h"
+#include "irc/Protocol.h"
+#include "irc/ReplyCodes.h"
 #include "platform/Color.h"
 #include "platform/ModalBox.h"
 
@@ -39,10 +42,11 @@ LineString eachWithBlankAfter(int first, int last)
     return text;
 }
 
+// The error range, but for the errors the table handles itself.
 bool isErrorReply(int code)
 {
-    return (code >= 401 && code <= 421) || (code >= 423 && code <= 432) || (code >= 434 && code <= 490) ||
-           (code >= 492 && code <= 502);
+    return code >= ERR_NOSUCHNICK && code <= ERR_USERSDONTMATCH && code != ERR_NOMOTD && code != ERR_NICKNAMEINUSE &&
+           code != ERR_NOOPERHOST;
 }
 
 void information(const LineString& text)
@@ -61,7 +65,8 @@ void serverBoxLine(const LineString& text)
     AddLineRows(*ServerBox->BigText1, WithoutFormatting(text.view()).view(), clBlue);
 }
 
-// The replies that end the login (2, or 422 without a message of the day)
+// The replies that end the login (RPL_YOURHOST, or ERR_NOMOTD without a
+// message of the day)
 // give the window its connected look; the first also joins the channel
 // the command line named.
 void showConnected(TIRCForm& form)
@@ -103,102 +108,104 @@ void TIRCForm::NumericReply(int ReplyCode)
 {
     const int count = TokenCount();
     switch (ReplyCode) {
-    case 311:
+    case RPL_WHOISUSER:
         WhoisBox->show();
         WhoisBox->Edit1->setText(token(3).toQString());
         WhoisBox->Edit2->setText(token(7).toQString());
         WhoisBox->Edit3->setText((token(4) + "@" + token(5)).toQString());
         break;
-    case 491:
+    case ERR_NOOPERHOST:
         ServerLineMessage("This IRC Server doesn't allow connections from the client's host as an operator.",
                           TMsgDlgType::mtError);
         ConnectDlg->show();
         ConnectDlg->raise();
         break;
-    case 433:
+    case ERR_NICKNAMEINUSE:
         nickInUse(*this);
         break;
-    case 314:
+    case RPL_WHOWASUSER:
         information("[" + token(3) + "] is " + token(4) + "@" + token(5) + "(" + token(7) + ")");
         break;
-    case 312:
+    case RPL_WHOISSERVER:
         WhoisBox->Edit6->setText((token(4) + " (" + token(5) + ")").toQString());
         break;
-    case 313:
+    case RPL_WHOISOPERATOR:
         AddSystemMsg("*** " + token(3) + " is an IRC operator");
         if (token(3).toQString() == WhoisBox->Edit1->text())
             WhoisBox->CheckBox1->setChecked(true);
         break;
-    case 317:
+    case RPL_WHOISIDLE:
         WhoisBox->Edit4->setText(("Has been idle for " + token(4) + " seconds").toQString());
         break;
-    case 319:
+    case RPL_WHOISCHANNELS:
         WhoisBox->Edit5->setText(token(4).toQString());
         break;
-    case 301:
+    case RPL_AWAY:
         AddSystemMsg("*** " + token(3) + " is away : " + token(4));
         break;
-    case 332:
+    case RPL_TOPIC:
         TopicLine->setText(token(4).toQString());
         break;
-    case 321:
+    case RPL_LISTSTART:
         break;
-    case 322:
-    case 353:
+    case RPL_LIST:
+    case RPL_NAMREPLY:
         ChannelResultReply(ReplyCode);
         break;
-    case 333: case 318: case 368: case 369: case 214: case 256: case 341:
+    case RPL_TOPICWHOTIME: case RPL_ENDOFWHOIS: case RPL_ENDOFBANLIST: case RPL_ENDOFWHOWAS:
+    case RPL_STATSNLINE: case RPL_ADMINME: case RPL_INVITING:
         break;
-    case 2:
+    case RPL_YOURHOST:
         showServerBox();
         CommonDlg->hide();
         serverBoxLine(eachWithBlankBefore(3, count - 1));
         showConnected(*this);
         break;
-    case 1: case 3: case 4: case 6:
-    case 250: case 251: case 252: case 253: case 254: case 255:
-    case 364: case 371: case 372: case 375:
+    case RPL_WELCOME: case RPL_CREATED: case RPL_MYINFO: case RPL_MAP:
+    case RPL_STATSCONN: case RPL_LUSERCLIENT: case RPL_LUSEROP: case RPL_LUSERUNKNOWN:
+    case RPL_LUSERCHANNELS: case RPL_LUSERME:
+    case RPL_LINKS: case RPL_INFO: case RPL_MOTD: case RPL_MOTDSTART:
         serverBoxLine(eachWithBlankBefore(3, count - 1));
         break;
-    case 213:
+    case RPL_STATSCLINE:
         serverBoxLine(eachWithBlankBefore(4, count - 1));
         break;
-    case 352:
+    case RPL_WHOREPLY:
         serverBoxLine(eachWithBlankBefore(2, count - 1));
         break;
-    case 376:
+    case RPL_ENDOFMOTD:
         break;
-    case 219:
+    case RPL_ENDOFSTATS:
         showServerBox();
         break;
-    case 422:
+    case ERR_NOMOTD:
         showConnected(*this);
         showServerBox();
         CommonDlg->hide();
         break;
-    case 365: case 374: case 315:
+    case RPL_ENDOFLINKS: case RPL_ENDOFINFO: case RPL_ENDOFWHO:
         showServerBox();
         break;
-    case 391:
+    case RPL_TIME:
         information("[" + token(3) + "] " + token(6));
         break;
-    case 323:
+    case RPL_LISTEND:
         ChannelResultReply(ReplyCode);
         break;
-    case 351:
+    case RPL_VERSION:
         information("[" + token(4) + "] " + token(3));
         break;
-    case 381:
+    case RPL_YOUREOPER:
         information(token(3));
         break;
-    case 257: case 258:
+    case RPL_ADMINLOC1: case RPL_ADMINLOC2:
         serverBoxLine(token(3));
         break;
-    case 259:
+    case RPL_ADMINEMAIL:
         serverBoxLine(token(3));
         showServerBox();
         break;
-    case 366:
+    case RPL_ENDOFNAMES:
         ChannelResultReply(ReplyCode);
         break;
     default:

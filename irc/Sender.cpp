@@ -4,6 +4,7 @@
 // registered nick, and servers close the connection on any other.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/PaneRows.h"
 #include "net/Sockets.h"
 
 #include <QByteArrayView>

@@ -7,6 +7,7 @@
 #include "app/Irc.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
+#include "irc/Protocol.h"
 #include "platform/ModalBox.h"
 
 namespace {

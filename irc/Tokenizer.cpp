@@ -6,18 +6,9 @@
 #include "app/Irc.h"
 #include "KeepAlive.h"
 #include "dialogs/Ircconn.h"
+#include "irc/PaneRows.h"
+#include "irc/Protocol.h"
 #include "platform/Convert.h"
-
-namespace {
-
-// The last slot of the token table; a handler reading up to Count must
-// never leave the table, so Count stops here.
-constexpr int16_t LastToken = 100;
-
-// The count of the line split last, for the handlers' token ranges.
-int16_t lastCount = 0;
-
-} // namespace
 
 bool TIRCForm::AnswerKeepAlive(const LineString& Line)
 {
@@ -31,72 +22,6 @@ bool TIRCForm::AnswerKeepAlive(const LineString& Line)
     else
         SendMsgToServer("PONG " + ShortString(*argument));
     return true;
-}
-
-int16_t TokenCount()
-{
-    return lastCount;
-}
-
-int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens)
-{
-    for (LineString& token : Tokens)
-        token.clear();
-    CurrentLine = Line;
-
-    const char* text = Line.data();
-    const int length = Line.length();
-    int16_t count = 0;
-    // The prefix marker is not stored.
-    int at = length > 0 && text[0] == ':' ? 1 : 0;
-    while (at < length) {
-        LineString& token = Tokens[size_t(count)];
-        if (text[at] == ':') {
-            // Only a ':' that begins a token starts the trailing parameter;
-            // inside a token (ISUPPORT's "CHANLIMIT=#:25", an IPv6 host) it
-            // is an ordinary character.
-            token.assign(std::string_view(text + at + 1, size_t(length - at - 1)));
-            TokenLengths[size_t(count)] = int16_t(token.length());
-            if (count < LastToken)
-                ++count;
-            break;
-        }
-        const int start = at;
-        while (at < length && text[at] != ' ')
-            ++at;
-        token.assign(std::string_view(text + start, size_t(at - start)));
-        if (at == length)
-            break; // the last token stays in the table, uncounted
-        TokenLengths[size_t(count)] = int16_t(token.length());
-        if (count == LastToken)
-            break; // tokens past index 100 are dropped
-        ++count;
-        ++at;
-    }
-    lastCount = count;
-    return count;
-}
-
-bool IsNumeric(const LineString& Text)
-{
-    if (Text.isEmpty())
-        return false;
-    for (char c : Text.view())
-        if (!(c == ' ' || (c >= '0' && c <= '9')))
-            return false;
-    return true;
-}
-
-LineString NickOf(const LineString& Text)
-{
-    const int bang = Text.Pos("!");
-    return bang == 0 ? Text : Text.Copy(1, bang - 1);
-}
-
-LineString UserHostOf(const LineString& Text)
-{
-    const int bang = Text.Pos("!");
-    return bang == 0 ? Text : Text.Copy(bang + 1, LineString::MaxLength);
 }
 
 void TIRCForm::AnalystServerInput(const LineString& Line, std::array<LineString, 101>& Tokens, int16_t& Count)

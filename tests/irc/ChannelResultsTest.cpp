@@ -3,6 +3,7 @@
 // replies, fed as wire lines through the interpreter (minimum user count 3).
 #include "CommandsFixture.h"
 
+#include "irc/Protocol.h"
 #include "platform/Exception.h"
 #include "platform/Outline.h"
 

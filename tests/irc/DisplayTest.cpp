@@ -2,6 +2,8 @@
 // column, colours and wrapping, and the traffic log.
 #include "PipelineFixture.h"
 
+#include "irc/PaneRows.h"
+
 namespace {
 
 const std::string indent(12, ' ');

@@ -4,6 +4,7 @@
 #include "SocketPeer.h"
 
 #include "dialogs/Ircconn.h"
+#include "irc/Protocol.h"
 #include "platform/Exception.h"
 
 

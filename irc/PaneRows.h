@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/ShortString.h"
+
+#include <cstdint>
+#include <string_view>
+
+class TBigText;
+
+// What the panes and the traffic log make of a text, apart from any window.
+
+// Appends text to view on white, on as many rows as it needs: a row of the
+// view holds 255 bytes, and each further row continues where the one
+// before it was cut, never inside a UTF-8 character. An empty text is one
+// empty row.
+void AddLineRows(TBigText& view, std::string_view text, TColor foreground);
+// Text without the formatting codes other clients put in it (bold 2,
+// colour 3 with its digits, reset 15, monospace 17, reverse 22, italic 29,
+// strike-out 30, underline 31): the panes and the server box show it so;
+// the traffic log keeps what was received.
+LineString WithoutFormatting(std::string_view text);
+
+// The directions of the traffic log: received lines blue, sent lines red.
+constexpr int16_t DirReceived = 1;
+constexpr int16_t DirSent = 2;
