@@ -8,7 +8,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,25 +33,55 @@ QString nameOf(const QString& fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
+// A real settings file is a few hundred bytes; anything thousands of
+// times larger is not one, and reading it would only cost time and memory.
+constexpr qint64 MaxFileBytes = qint64(4) << 20;
+
 // A file that is not there reads as empty; one that is there but cannot be
-// read raises Exception naming it, so that nothing is written over it.
-Content load(const QString& fileName)
+// read raises Exception naming it, so that nothing is written over it. Only
+// a regular file (or a link to one) of bounded size is read: a FIFO, a
+// device or a folder in its place is named instead. The file is opened
+// without waiting, so a FIFO with no writer never blocks, and is checked
+// on the open handle, so nothing can be swapped in between.
+QByteArray readBounded(const QString& fileName)
 {
-    QFile file(fileName);
-    auto failure = [&] {
-        return Exception(
-            QStringLiteral("Cannot read the settings file %1: %2").arg(nameOf(fileName), file.errorString()));
+    auto failure = [&](const QString& reason) {
+        return Exception(QStringLiteral("Cannot read the settings file %1: %2").arg(nameOf(fileName), reason));
     };
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        const int error = errno;
         // A link that leads nowhere readable is not a missing file either.
         const QFileInfo info(fileName);
         if (!info.exists() && !info.isSymLink())
             return {};
-        throw failure();
+        throw failure(QString::fromLocal8Bit(std::strerror(error)));
     }
-    QByteArray bytes = file.readAll();
+    struct stat status {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(handle);
+        throw failure(QStringLiteral("it is not a regular file"));
+    }
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        throw failure(file.errorString());
+    }
+    const QString tooLarge = QStringLiteral("it is larger than %1 KiB").arg(MaxFileBytes / 1024);
+    if (status.st_size > MaxFileBytes)
+        throw failure(tooLarge);
+    // A file that grows while it is read is cut off all the same.
+    QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw failure();
+        throw failure(file.errorString());
+    if (bytes.size() > MaxFileBytes)
+        throw failure(tooLarge);
+    return bytes;
+}
+
+Content load(const QString& fileName)
+{
+    QByteArray bytes = readBounded(fileName);
     Content content;
     if (bytes.startsWith(ByteOrderMark)) {
         content.byteOrderMark = true;

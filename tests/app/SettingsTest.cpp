@@ -3,6 +3,8 @@
 #include "dialogs/Ircconn.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "tests/support/CaseNames.h"
+#include "tests/support/NotAFile.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -204,31 +206,63 @@ TEST_F(SettingsTest, ByteOrderMarkBeforeTheFirstSectionIsIgnoredAndKept)
     EXPECT_EQ(settingsBytes().count("[Personal]"), 1);
 }
 
-// A file that is there but cannot be read: a link that leads to itself,
-// which binds the superuser too.
-TEST_F(SettingsTest, UnreadableFileIsNamedOnceAndNeverOverwritten)
+// A settings file in place that cannot be read.
+class UnreadableSettingsTest : public FormTest {
+protected:
+    QString saying() const
+    {
+        return QStringLiteral("Cannot read the settings file ") + QDir::toNativeSeparators(settingsPath());
+    }
+    // The first activation names the file and goes on with the defaults.
+    void expectNamedAtActivation()
+    {
+        try {
+            IRCForm->FormActivate();
+            ADD_FAILURE() << "the activation should have said that the file cannot be read";
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.Message.startsWith(saying())) << error.what();
+        }
+        EXPECT_EQ(personalFields(), defaultFields);
+        EXPECT_TRUE(ConnectDlg->isVisible());
+    }
+    // The defaults are never written over it, not even by OK.
+    void expectOkRefused()
+    {
+        IRCForm->Preference1Click();
+        QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
+        const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].startsWith(saying())) << errors[0].toStdString();
+    }
+};
+
+// A link that leads to itself, which binds the superuser too.
+TEST_F(UnreadableSettingsTest, UnreadableFileIsNamedOnceAndNeverOverwritten)
 {
     ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/chatova")));
     ASSERT_TRUE(QFile::link(settingsPath(), settingsPath()));
-    const QString saying = QStringLiteral("Cannot read the settings file ") + QDir::toNativeSeparators(settingsPath());
-    try {
-        IRCForm->FormActivate();
-        ADD_FAILURE() << "the activation should have said that the file cannot be read";
-    } catch (const Exception& error) {
-        EXPECT_TRUE(error.Message.startsWith(saying)) << error.what();
-    }
-    EXPECT_EQ(personalFields(), defaultFields);
-    EXPECT_TRUE(ConnectDlg->isVisible());
+    expectNamedAtActivation();
     EXPECT_NO_THROW(IRCForm->FormActivate()) << "said once";
-
-    // The defaults are never written over it, not even by OK.
-    IRCForm->Preference1Click();
-    QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
-    const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].startsWith(saying)) << errors[0].toStdString();
+    expectOkRefused();
     EXPECT_TRUE(QFileInfo(settingsPath()).isSymLink());
 }
+
+// Something that is not a settings file in the file's place: the program
+// starts at once (a FIFO without a writer blocks no open, a link to an
+// endless device and a huge file are not read), names it in the error box
+// and never writes over it.
+class NotAFileSettingsTest : public UnreadableSettingsTest, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotAFileSettingsTest, IsNamedAtStartAndNeverOverwritten)
+{
+    ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/chatova")));
+    ASSERT_TRUE(GetParam().make(settingsPath()));
+    expectNamedAtActivation();
+    expectOkRefused();
+    EXPECT_TRUE(GetParam().untouched(settingsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileSettingsTest, testing::ValuesIn(NotAFileKinds), CaseName);
 
 // A folder whose name is taken by a file cannot be created, whoever runs
 // the tests.

@@ -228,6 +228,20 @@ TEST_P(UnreadableIniFileTest, ReadsDefaultsAndRefusesToWriteNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableIniFileTest, testing::Values("folder", "link"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Only what is not a regular file is refused: a link to one reads as the
+// file it leads to.
+TEST_F(IniFileTest, LinkToARegularFileIsRead)
+{
+    const QString target = dir.filePath(QStringLiteral("kept.ini"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Personal]\nNickName=linked\n");
+    file.close();
+    ASSERT_TRUE(QFile::link(target, path()));
+    EXPECT_EQ(TIniFile(path()).ReadString(QStringLiteral("Personal"), QStringLiteral("NickName"), {}),
+              QStringLiteral("linked"));
+}
+
 TEST_F(IniFileTest, ByteOrderMarkReadsAsWithoutItAndStays)
 {
     writeFile("\xEF\xBB\xBF[Personal]\r\nNickName=ada\r\n");
