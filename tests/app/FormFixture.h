@@ -1,59 +1,14 @@
 #pragma once
 
-#include "app/ConnectionState.h"
-#include "app/Forms.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestForms.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QComboBox>
 
-// The program's nine forms, created fresh for each test on a settings
-// folder of its own (XDG_CONFIG_HOME points at a temporary folder), with
-// the connection state at its start values and every box answered by a
-// scripted responder.
-class FormTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(config.isValid());
-        previousConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-        ResetConnectionState();
-        CreateForms();
-    }
-    void TearDown() override
-    {
-        DestroyForms();
-        ResetConnectionState();
-        if (previousConfig.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", previousConfig);
-    }
-
-    QString settingsPath() const { return config.path() + QStringLiteral("/chatova/CHATOVA.INI"); }
-    void writeSettings(const QByteArray& contents) const
-    {
-        ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/chatova")));
-        QFile file(settingsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-    }
-    QByteArray settingsBytes() const
-    {
-        QFile file(settingsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir config;
-    QByteArray previousConfig;
-    ScriptedResponder responder;
-};
+// The forms' fixture under the name the settings tests knew it by.
+using FormTest = FormsTest;
 
 // The twelve server entries written on first use, in file form.
 inline const QByteArray seededServers = "[Server]\n"

@@ -7,6 +7,7 @@
 #include "widgets/Balloon.h"
 #include "widgets/BigText.h"
 #include "widgets/Ledgadgt.h"
+#include "tests/support/Wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -165,16 +166,16 @@ TEST_F(LayoutTest, TheWindowIs640By480OutsideAndTheNotebookFillsIt)
 {
     IRCForm->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(IRCForm));
-    EXPECT_TRUE(QTest::qWaitFor([] { return IRCForm->frameGeometry().size() == QSize(640, 480); }))
+    EXPECT_TRUE(WaitUntil([] { return IRCForm->frameGeometry().size() == QSize(640, 480); }))
         << testing::PrintToString(IRCForm->frameGeometry());
     const auto fillsClientArea = [] {
         return IRCForm->TabbedNotebook1->geometry() == IRCForm->centralWidget()->rect()
                && IRCForm->centralWidget()->geometry().bottom() == IRCForm->rect().bottom()
                && IRCForm->centralWidget()->width() == IRCForm->width();
     };
-    EXPECT_TRUE(QTest::qWaitFor(fillsClientArea)) << testing::PrintToString(IRCForm->TabbedNotebook1->geometry());
+    EXPECT_TRUE(WaitUntil(fillsClientArea)) << testing::PrintToString(IRCForm->TabbedNotebook1->geometry());
     IRCForm->resize(1000, 700);
-    EXPECT_TRUE(QTest::qWaitFor(fillsClientArea)) << testing::PrintToString(IRCForm->TabbedNotebook1->geometry());
+    EXPECT_TRUE(WaitUntil(fillsClientArea)) << testing::PrintToString(IRCForm->TabbedNotebook1->geometry());
 }
 
 // A caption has the room its text needs, beside a radio button's or check
@@ -262,7 +263,7 @@ TEST_F(LayoutTest, TheClockShowsTheNewMinuteAtTheNextTick)
     TLEDClock* clock = IRCForm->LEDClock1;
     clock->TimerTick();
     EXPECT_EQ(clock->Text().left(clock->Digits()), QStringLiteral("12:00"));
-    const bool shown = QTest::qWaitFor([&] { return ticks >= 2; }, 1500);
+    const bool shown = WaitUntil([&] { return ticks >= 2; }, 1500);
     TLEDClock::CurrentTime = &QTime::currentTime;
     ASSERT_TRUE(shown) << "no second tick within a second and a half";
     EXPECT_EQ(clock->Text().left(clock->Digits()), QStringLiteral("12:01"));
@@ -504,7 +505,7 @@ TEST_F(LayoutTest, ActivatingTheWindowRunsFormActivate)
     IRCForm->show();
     QApplication::setActiveWindow(IRCForm);
     // QTRY_* report to QTest, not to this runner: wait, then assert here.
-    ASSERT_TRUE(QTest::qWaitFor([] { return FormInitialised; }));
+    ASSERT_TRUE(WaitUntil([] { return FormInitialised; }));
     EXPECT_TRUE(ConnectDlg->isVisible());
 }
 

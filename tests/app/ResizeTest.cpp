@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "tests/support/Wait.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -111,15 +112,15 @@ TEST_F(ResizeTest, ResizingTheShownWindowScalesItsControls)
 {
     IRCForm->show();
     QApplication::setActiveWindow(IRCForm);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FormInitialised; }));
-    EXPECT_TRUE(QTest::qWaitFor([] { return DesignWidth == 640 && DesignHeight == 480; }))
+    ASSERT_TRUE(WaitUntil([] { return FormInitialised; }));
+    EXPECT_TRUE(WaitUntil([] { return DesignWidth == 640 && DesignHeight == 480; }))
         << DesignWidth << " x " << DesignHeight;
     const QSize frame = IRCForm->frameGeometry().size() - IRCForm->size();
     IRCForm->resize(QSize(500, 480) - frame);
-    EXPECT_TRUE(QTest::qWaitFor([] { return IRCForm->frameGeometry().width() == 640; }))
+    EXPECT_TRUE(WaitUntil([] { return IRCForm->frameGeometry().width() == 640; }))
         << IRCForm->frameGeometry().width();
     IRCForm->resize(QSize(1280, 480) - frame);
-    EXPECT_TRUE(QTest::qWaitFor([] { return IRCForm->Edit2->geometry() == QRect(336, 364, 906, 29); }))
+    EXPECT_TRUE(WaitUntil([] { return IRCForm->Edit2->geometry() == QRect(336, 364, 906, 29); }))
         << testing::PrintToString(IRCForm->Edit2->geometry());
     EXPECT_EQ(IRCForm->ListBox1->geometry(), QRect(0, 64, 210, 225));
 }

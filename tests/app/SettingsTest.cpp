@@ -52,7 +52,7 @@ TEST_F(SettingsTest, FirstStartWithoutAFile)
     EXPECT_EQ(IRCForm->FaceCB->currentText(), QStringLiteral(":)"));
     EXPECT_TRUE(ConnectDlg->isVisible());
     EXPECT_EQ(TApplication::Instance()->HintPause(), 5000);
-    EXPECT_TRUE(responder.boxes.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(SettingsTest, LaterActivationsOnlyRereadThePersonalValues)
@@ -230,7 +230,7 @@ protected:
     {
         IRCForm->Preference1Click();
         QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
-        const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+        const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].startsWith(saying())) << errors[0].toStdString();
     }
@@ -239,7 +239,7 @@ protected:
 // A link that leads to itself, which binds the superuser too.
 TEST_F(UnreadableSettingsTest, UnreadableFileIsNamedOnceAndNeverOverwritten)
 {
-    ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/chatova")));
+    ASSERT_TRUE(QDir().mkpath(configHome() + QStringLiteral("/chatova")));
     ASSERT_TRUE(QFile::link(settingsPath(), settingsPath()));
     expectNamedAtActivation();
     EXPECT_NO_THROW(IRCForm->FormActivate()) << "said once";
@@ -255,7 +255,7 @@ class NotAFileSettingsTest : public UnreadableSettingsTest, public testing::With
 
 TEST_P(NotAFileSettingsTest, IsNamedAtStartAndNeverOverwritten)
 {
-    ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/chatova")));
+    ASSERT_TRUE(QDir().mkpath(configHome() + QStringLiteral("/chatova")));
     ASSERT_TRUE(GetParam().make(settingsPath()));
     expectNamedAtActivation();
     expectOkRefused();
@@ -271,7 +271,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        QFile blocker(config.path() + QStringLiteral("/chatova"));
+        QFile blocker(configHome() + QStringLiteral("/chatova"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     bool namesTheFile(const Exception& error) const
@@ -307,10 +307,10 @@ TEST_F(UnwritableSettingsTest, OkShowsAnErrorNamingTheFileAndStaysOpen)
     }
     IRCForm->Preference1Click();
     SetupDlg->tNickName->setText(QStringLiteral("ada"));
-    responder.boxes.clear();
+    boxes.boxes.clear();
     QTest::mouseClick(SetupDlg->OKBtn, Qt::LeftButton);
 
-    const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+    const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);
     ASSERT_EQ(errors.size(), 1u) << "the write should have failed";
     EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(settingsPath()))) << errors[0].toStdString();
     EXPECT_TRUE(SetupDlg->isVisible());
@@ -338,7 +338,7 @@ TEST_F(SettingsTest, ValuesWrittenBeforeAFailedWriteRemain)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    const std::vector<QString> errors = responder.messages(TMsgDlgType::mtError);
+    const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);
     ASSERT_EQ(errors.size(), 1u);
     const QString& message = errors[0];
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(settingsPath()))) << message.toStdString();

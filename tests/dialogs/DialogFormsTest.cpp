@@ -10,6 +10,7 @@
 #include "dialogs/Whois.h"
 #include "platform/Binder.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Wait.h"
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST_F(DialogForms, ConnectDialogOpensWithOkFocusedAndOkAsDefault)
     ConnectDlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ConnectDlg));
     ConnectDlg->activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([] { return ConnectDlg->focusWidget() == ConnectDlg->OKBtn; }, 1000));
+    EXPECT_TRUE(WaitUntil([] { return ConnectDlg->focusWidget() == ConnectDlg->OKBtn; }, 1000));
     EXPECT_TRUE(ConnectDlg->OKBtn->isDefault());
     ConnectDlg->hide();
 }

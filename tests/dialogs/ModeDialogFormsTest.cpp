@@ -8,6 +8,7 @@
 #include "dialogs/Usermode.h"
 #include "platform/Binder.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -125,12 +126,12 @@ TEST_F(ModeDialogForms, OpensWithOkFocused)
 {
     IRCForm->Channel1Click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ChannelModeBox));
-    EXPECT_TRUE(QTest::qWaitFor([] { return ChannelModeBox->focusWidget() == ChannelModeBox->OKButton; }, 1000));
+    EXPECT_TRUE(WaitUntil([] { return ChannelModeBox->focusWidget() == ChannelModeBox->OKButton; }, 1000));
     ChannelModeBox->hide();
 
     IRCForm->User1Click();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(UserModeBox));
-    EXPECT_TRUE(QTest::qWaitFor([] { return UserModeBox->focusWidget() == UserModeBox->OKButton; }, 1000));
+    EXPECT_TRUE(WaitUntil([] { return UserModeBox->focusWidget() == UserModeBox->OKButton; }, 1000));
     UserModeBox->hide();
 }
 

@@ -16,23 +16,6 @@
 
 namespace e2e {
 
-AppSession::AppSession() : previousConfigHome(qgetenv("XDG_CONFIG_HOME"))
-{
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    ResetConnectionState();
-    CreateForms();
-}
-
-AppSession::~AppSession()
-{
-    DestroyForms();
-    ResetConnectionState();
-    if (previousConfigHome.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", previousConfigHome);
-}
-
 void AppSession::Connect(quint16 port, const QString& host)
 {
     IRCForm->Connect1->trigger();

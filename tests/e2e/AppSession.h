@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "tests/support/ScriptedResponder.h"
+#include "tests/support/TestForms.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <optional>
 #include <vector>
 
@@ -18,18 +17,10 @@ struct TrafficLine {
     TColor color; // blue for received lines, red for sent ones
 };
 
-// The program's nine forms on the offscreen platform, as a test uses them:
-// a settings folder of their own (XDG_CONFIG_HOME points at a temporary
-// folder), the connection state at its start values, and a scripted
-// responder in place of the message boxes. Destroying the session
-// destroys the forms.
-class AppSession {
+// The forms' fixture (tests/support/TestForms.h) with what an end-to-end
+// test does through them. Destroying the session destroys the forms.
+class AppSession : public TestForms {
 public:
-    AppSession();
-    ~AppSession();
-    AppSession(const AppSession&) = delete;
-    AppSession& operator=(const AppSession&) = delete;
-
     // IRC Server > Connect, the server and port typed into the connect
     // dialog, then OK pressed (through the event system, so an error
     // reaches the default error box as it would for the user).
@@ -53,12 +44,6 @@ public:
     std::optional<int> FindTraffic(const QString& contains, TColor color, int from = 0) const;
     // Waits for such a line.
     std::optional<int> WaitForTraffic(const QString& contains, TColor color, int from = 0, int timeoutMs = 3000) const;
-
-    ScriptedResponder boxes;
-
-private:
-    QTemporaryDir config;
-    QByteArray previousConfigHome;
 };
 
 // The nicks of the main window's user list, sorted.

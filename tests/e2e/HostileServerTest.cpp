@@ -140,7 +140,7 @@ TEST_F(HostileServer, ErrorReplyFloodKeepsTheConnectionAndGivesTheWindowBack)
         RecordProperty("AnsweredAfterMs", int(open.elapsed()));
         if (!answeredInTime)
             server.Close();
-        WaitUntil([] { return false; }, int(PingTimeOutMs * 3 / 2 - open.elapsed()));
+        RunEventsFor(int(PingTimeOutMs * 3 / 2 - open.elapsed()));
     });
 
     ASSERT_TRUE(WaitUntil([] { return systemLinesStartingWith("*** ERROR : NickName1 nobody") >= Replies; }, 30000));
@@ -184,7 +184,7 @@ TEST_P(ServerGoes, NoticedWithinASecond)
 
     ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 2000));
     EXPECT_LT(clock.elapsed(), 1000);
-    WaitUntil([] { return false; }, 200);
+    RunEventsFor(200);
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("IRC Server Disconnected !")});
     EXPECT_FALSE(CommonDlg->isVisible());
     expectIdleWindow();
@@ -209,7 +209,7 @@ TEST_F(HostileServer, ServerClosingAfterTheUsersDisconnectGetsNoBox)
     server.Close();
 
     EXPECT_TRUE(WaitUntil([] { return !IRCForm->ClientSocket1->Connected(); }, 2000)) << "the close is taken";
-    WaitUntil([] { return false; }, 300);
+    RunEventsFor(300);
     EXPECT_TRUE(app.boxes.boxes.empty());
     expectIdleWindow();
 }
@@ -237,7 +237,7 @@ TEST_F(HostileServer, NewConnectionFromTheDialogLeavesNothingOfTheOldOne)
 
     // The old server goes; the new connection is not its to end.
     server.Close();
-    WaitUntil([] { return false; }, 500);
+    RunEventsFor(500);
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
               std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
@@ -297,7 +297,7 @@ TEST_F(HostileServer, ConnectionCheckWhileTheNextConnectionIsUnderWayGivesNoBox)
     ConnectDlg->PortEdit->setText("+" + QString::number(next.Port()));
     QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
     ASSERT_TRUE(next.Accept());
-    WaitUntil([] { return false; }, ConnectionTimes.Check * 4);
+    RunEventsFor(ConnectionTimes.Check * 4);
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
               std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
     EXPECT_TRUE(next.ClientConnected());
@@ -338,7 +338,7 @@ TEST_F(HostileServer, QuietLiveServerAnswersTheProbeAndStays)
     ASSERT_TRUE(app.ConnectAndLogIn(ngircd.Port()));
     const int from = int(app.TrafficLog().size());
 
-    WaitUntil([] { return false; }, ConnectionTimes.LostAfter * 2);
+    RunEventsFor(ConnectionTimes.LostAfter * 2);
     EXPECT_TRUE(app.boxes.boxes.empty());
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
     const auto probe = app.FindTraffic(QStringLiteral("PING :127.0.0.1\r\n"), clRed, from);

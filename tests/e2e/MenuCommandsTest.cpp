@@ -222,7 +222,7 @@ TEST_F(MenuCommands, ChannelModeDialogLinesReachTheServer)
     ASSERT_TRUE(app.WaitForTraffic(" MODE #chat +tnm", clBlue, from).has_value());
     // Error replies (this server has no mode p) come as error boxes, each
     // also a system line; the modes without their parameters change nothing.
-    WaitUntil([] { return false; }, 300);
+    RunEventsFor(300);
     const std::vector<QString> errors = messages(TMsgDlgType::mtError);
     EXPECT_EQ(errors, std::vector<QString>{"ann p is unknown mode char for #chat  "});
     QStringList newSystemLines = textsOf(IRCForm->BigText2).mid(systemBefore);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Wait.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,9 +11,9 @@
 
 namespace e2e {
 
-// Runs the event loop (so the program under test keeps working) until the
-// condition holds or timeoutMs pass. Returns whether it held.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+// The one wait helper (tests/support/Wait.h), under the name the
+// end-to-end tests knew.
+using ::WaitUntil;
 
 // A second IRC client on the test server, driven by the test: it joins
 // channels, talks, and records every line it receives, so a test sees what

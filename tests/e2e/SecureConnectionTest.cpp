@@ -59,7 +59,7 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }));
         EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{error});
-        Drain();
+        RunEventsFor(300);
         EXPECT_EQ(ServerSocket, nullptr);
         EXPECT_EQ(LoginStep, 0);
         EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
@@ -67,7 +67,6 @@ protected:
         EXPECT_FALSE(app.FindTraffic(QStringLiteral("USER"), clRed).has_value());
         EXPECT_EQ(CommonDlg->Label1->text(), QStringLiteral("Connecting ............."));
     }
-    static void Drain() { WaitUntil([] { return false; }, 300); }
 
     tlstest::TestAuthority authority;
     tlstest::TrustOnly trust{authority};

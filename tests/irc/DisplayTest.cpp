@@ -80,13 +80,13 @@ TEST_P(DialogMsgTest, ColumnColourAndWrap)
 {
     const DialogCase& c = GetParam();
     CurrentNick = c.ownNick;
-    dialogPane().resize(c.paneWidth, 225);
+    dialogPane()->resize(c.paneWidth, 225);
 
     form().AddDialogMsg(ShortString(c.nick), LineString(c.text));
 
     EXPECT_EQ(LinesOf(dialogPane()), c.lines);
-    for (int32_t i = 0; i < dialogPane().Count(); ++i) {
-        const TTextAttributes& line = dialogPane().LineAttributes(i);
+    for (int32_t i = 0; i < dialogPane()->Count(); ++i) {
+        const TTextAttributes& line = dialogPane()->LineAttributes(i);
         EXPECT_EQ(line.Background, clWhite);
         EXPECT_EQ(line.Justification, tjLeft);
         EXPECT_EQ(line.FontStyle, 0);
@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, DialogMsgTest, testing::ValuesIn(dialogCases), C
 
 TEST_F(PipelineTest, ResizedPaneWrapsOnlyTheTextsThatFollow)
 {
-    dialogPane().resize(517, 225);
+    dialogPane()->resize(517, 225);
     form().AddDialogMsg("bob", ShortString(std::string(60, 'x')));
-    dialogPane().resize(1034, 225);
+    dialogPane()->resize(1034, 225);
     form().AddDialogMsg("bob", ShortString(std::string(60, 'y')));
 
     EXPECT_EQ(LinesOf(dialogPane()), (std::vector<PaneLine>{{"[bob      ] " + std::string(50, 'x'), clBlue},
@@ -111,9 +111,9 @@ TEST_F(PipelineTest, SystemMessagesAreBlueOnWhite)
 {
     form().AddSystemMsg("*** bob is away : lunch");
     EXPECT_EQ(LinesOf(systemPane()), (std::vector<PaneLine>{{"*** bob is away : lunch", clBlue}}));
-    EXPECT_EQ(systemPane().LineAttributes(0).Background, clWhite);
-    EXPECT_EQ(dialogPane().Count(), 0);
-    EXPECT_EQ(trafficLog().Count(), 0);
+    EXPECT_EQ(systemPane()->LineAttributes(0).Background, clWhite);
+    EXPECT_EQ(dialogPane()->Count(), 0);
+    EXPECT_EQ(trafficLog()->Count(), 0);
 }
 
 // A text longer than a row of the view goes on further rows, each cut
@@ -128,11 +128,11 @@ TEST_F(PipelineTest, LongSystemMessageContinuesOnFurtherRows)
                                                            {"\xe2\x82\xac", clBlue}}));
 
     // Bytes that are not UTF-8 are cut where the row ends.
-    systemPane().Clear();
+    systemPane()->Clear();
     form().AddSystemMsg(LineString(std::string(300, '\xe9')));
     EXPECT_EQ(TextsOf(systemPane(), clBlue), (std::vector<std::string>{std::string(255, '\xe9'), std::string(45, '\xe9')}));
 
-    systemPane().Clear();
+    systemPane()->Clear();
     form().AddSystemMsg("");
     EXPECT_EQ(TextsOf(systemPane(), clBlue), std::vector<std::string>{""});
 }
@@ -183,8 +183,8 @@ TEST_F(PipelineTest, TrafficLogKeepsTheTextAndShowsItsDirection)
     form().AddDebugList("JOIN #x\r\n", DirSent);
     EXPECT_EQ(LinesOf(trafficLog()),
               (std::vector<PaneLine>{{":s 001 me :Welcome", clBlue}, {"JOIN #x\r\n", clRed}}));
-    EXPECT_EQ(trafficLog().LineAttributes(1).Background, clWhite);
-    EXPECT_EQ(systemPane().Count(), 0);
+    EXPECT_EQ(trafficLog()->LineAttributes(1).Background, clWhite);
+    EXPECT_EQ(systemPane()->Count(), 0);
 }
 
 } // namespace

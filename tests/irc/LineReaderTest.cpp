@@ -113,16 +113,16 @@ TEST_P(LongLineTest, ReachesTheTokenizerWholeWhereverAReadEnds)
             continue;
         ResetConnectionState();
         CurrentNick = "me";
-        dialogPane().Clear();
-        dialogPane().resize(2200, 225);
+        dialogPane()->Clear();
+        dialogPane()->resize(2200, 225);
 
         deliver(wire, split);
 
         EXPECT_EQ(std::string(CurrentLine.view()), kept) << "split at " << split;
         EXPECT_EQ(std::string(TokenTable[3].view()), message) << "split at " << split;
         EXPECT_EQ(shownMessage(), message) << "split at " << split;
-        ASSERT_GT(dialogPane().Count(), 0);
-        EXPECT_EQ(dialogPane().LineText(0).view().substr(0, 12), "[bob      ] ") << "one line, split at " << split;
+        ASSERT_GT(dialogPane()->Count(), 0);
+        EXPECT_EQ(dialogPane()->LineText(0).view().substr(0, 12), "[bob      ] ") << "one line, split at " << split;
         EXPECT_TRUE(ReceiveRemainder.isEmpty()) << "split at " << split;
     }
 }
@@ -155,19 +155,19 @@ TEST_F(PipelineTest, CutInsideACharacterShowsOnlyWholeCharacters)
         line += "\xe2\x82\xac";
     ASSERT_NE((512 - head.size()) % 3, 0u) << "the cut must fall inside a character";
     CurrentNick = "me";
-    dialogPane().resize(2200, 225);
+    dialogPane()->resize(2200, 225);
     for (size_t at = 0; at < line.size(); at += 200)
         form().ReceiveChunk(ShortString(std::string_view(line).substr(at, 200)));
     form().ReceiveChunk("\r\n");
 
     const size_t whole = head.size() + (512 - head.size()) / 3 * 3;
     EXPECT_EQ(std::string(CurrentLine.view()), line.substr(0, whole));
-    for (const TBigText* pane : {&dialogPane(), &trafficLog()})
+    for (const TBigText* pane : {dialogPane(), trafficLog()})
         for (int32_t i = 0; i < pane->Count(); ++i) {
             const std::string row(pane->LineText(i).view());
             EXPECT_TRUE(QByteArrayView(row.data(), qsizetype(row.size())).isValidUtf8()) << "row " << i;
         }
-    EXPECT_GT(trafficLog().Count(), 1);
+    EXPECT_GT(trafficLog()->Count(), 1);
 }
 
 // Interpreting lines does not touch the bytes that the reader hands over,
@@ -236,7 +236,7 @@ protected:
         boxes.onOpen = [this] {
             if (firstBoxClosed)
                 return;
-            RunEventsUntil([this] { return readsWhileBoxOpen > 0; });
+            WaitUntil([this] { return readsWhileBoxOpen > 0; });
             firstBoxClosed = true;
         };
     }
@@ -260,7 +260,7 @@ TEST_F(NestedReadTest, EveryLineArrivesOnceInOrder)
         data += QByteArray::fromStdString(line) + "\r\n";
     server->Send(data);
 
-    EXPECT_TRUE(RunEventsUntil([&] { return received().size() >= lines.size(); }));
+    EXPECT_TRUE(WaitUntil([&] { return received().size() >= lines.size(); }));
     EXPECT_GT(readsWhileBoxOpen, 0);
     EXPECT_EQ(received(), lines);
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError).size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(NestedReadTest, LinesAfterAFailingLineStillArrive)
         data += QByteArray::fromStdString(line) + "\r\n";
     server->Send(data);
 
-    EXPECT_TRUE(RunEventsUntil([&] { return !received().empty() && received().back() == expected.back(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !received().empty() && received().back() == expected.back(); }));
     EXPECT_GT(readsWhileBoxOpen, 0);
     EXPECT_EQ(received(), expected);
     const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);

@@ -7,24 +7,20 @@
 #include "app/Irc.h"
 #include "net/Sockets.h"
 #include "platform/Timer.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 
-// Runs the event loop until `done` holds or a few seconds have passed.
-template <typename Condition>
-bool RunEventsUntil(Condition done, int milliseconds = 5000)
+// The old name of the one wait helper (tests/support/Wait.h).
+inline bool RunEventsUntil(const std::function<bool()>& done, int milliseconds = 5000)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return WaitUntil(done, milliseconds);
 }
 
 class SocketPeer {
@@ -62,7 +58,7 @@ public:
     // Whatever arrives within a short while: for checking that nothing does.
     QByteArray ReceiveNothing()
     {
-        RunEventsUntil([] { return false; }, 200);
+        RunEventsFor(200);
         return peer->readAll();
     }
 

@@ -183,14 +183,14 @@ TEST_F(ServerInputTest, WordCommandReachesItsHandler)
 {
     interpret(":bob!b@h PRIVMSG #c :hello");
     EXPECT_EQ(LinesOf(dialogPane()), (std::vector<PaneLine>{{"[bob      ] hello", clBlue}}));
-    EXPECT_EQ(systemPane().Count(), 0);
+    EXPECT_EQ(systemPane()->Count(), 0);
 }
 
 TEST_F(ServerInputTest, NumericReplyReachesTheReplyTable)
 {
     interpret(":s 999 me a b");
     EXPECT_EQ(LinesOf(systemPane()), (std::vector<PaneLine>{{"? *** -  a b", clBlue}}));
-    EXPECT_EQ(dialogPane().Count(), 0);
+    EXPECT_EQ(dialogPane()->Count(), 0);
 }
 
 TEST_F(ServerInputTest, UnknownWordCommandGetsTheDefaultReplyLineToo)
@@ -204,8 +204,8 @@ TEST_F(ServerInputTest, FewerThanTwoCountedTokensAreOnlyLogged)
     for (const char* line : {"", ":only.prefix", ":s 001", "QUIT", "NICK newnick"})
         interpret(line);
     EXPECT_EQ(received().size(), 5u);
-    EXPECT_EQ(systemPane().Count(), 0);
-    EXPECT_EQ(dialogPane().Count(), 0);
+    EXPECT_EQ(systemPane()->Count(), 0);
+    EXPECT_EQ(dialogPane()->Count(), 0);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -217,7 +217,7 @@ TEST_F(ServerInputTest, NumberWithBlanksIsAConversionError)
     } catch (const EConvertError& error) {
         EXPECT_EQ(error.Message, "'12 34' is not a valid integer value");
     }
-    EXPECT_EQ(systemPane().Count(), 0);
+    EXPECT_EQ(systemPane()->Count(), 0);
 }
 
 TEST_F(ServerInputTest, ConversionErrorFromTheServerReachesTheErrorBox)
@@ -227,7 +227,7 @@ TEST_F(ServerInputTest, ConversionErrorFromTheServerReachesTheErrorBox)
 
     server.Send(":x :12 34\r\n:s 999 me after it\r\n");
 
-    EXPECT_TRUE(RunEventsUntil([this] { return received().size() == 2; }));
+    EXPECT_TRUE(WaitUntil([this] { return received().size() == 2; }));
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtError), (std::vector<QString>{"'12 34' is not a valid integer value"}));
     EXPECT_EQ(received(), (std::vector<std::string>{":x :12 34", ":s 999 me after it"}));
     EXPECT_EQ(TextsOf(systemPane(), clBlue), std::vector<std::string>{"? *** -  after it"});

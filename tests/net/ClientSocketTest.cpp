@@ -33,7 +33,7 @@ protected:
         peer = listener.Accept();
         if (peer >= 0 && secure)
             tlsPeer = std::make_unique<tlstest::TlsPeer>(peer, authority.Issue("localhost"));
-        return peer >= 0 && WaitFor([&] { return log.Has("connect"); });
+        return peer >= 0 && WaitUntil([&] { return log.Has("connect"); });
     }
     void ReadOnEveryNotification()
     {
@@ -101,7 +101,7 @@ TEST_F(ClientSocket, ReportsProgressThenConnects)
     EXPECT_EQ(component.Host(), "localhost");
     peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    ASSERT_TRUE(WaitFor([&] { return log.Has("write"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("write"); }));
 
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect", "write"}));
     EXPECT_EQ(connected, component.Socket());
@@ -113,7 +113,7 @@ TEST_F(ClientSocket, ReportsProgressThenConnects)
     // Once data has come, no second write notification has.
     ReadOnEveryNotification();
     PeerSends("x");
-    ASSERT_TRUE(WaitFor([&] { return received == "x"; }));
+    ASSERT_TRUE(WaitUntil([&] { return received == "x"; }));
     EXPECT_EQ(log.Count("write"), 1);
 }
 
@@ -125,19 +125,19 @@ TEST_P(Transport, ReadsALongMessageIn255ByteSlicesAndReportsThePeersCloseOnce)
     for (size_t i = 0; i < message.size(); ++i)
         message[i] = char('a' + i % 26);
     PeerSends(message);
-    ASSERT_TRUE(WaitFor([&] { return received.size() == message.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return received.size() == message.size(); }));
     EXPECT_EQ(reads, (std::vector<int>{255, 255, 255, 235}));
     EXPECT_EQ(received, message);
 
     PeerCloses();
-    ASSERT_TRUE(WaitFor([&] { return log.Has("info 7"); }));
-    Drain();
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("info 7"); }));
+    RunEventsFor(200);
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect", "write", "disconnect", "info 7"}));
     EXPECT_EQ(reads.size(), 4u) << "the close came as a read notification";
     // The component keeps the connection until someone closes it.
     EXPECT_TRUE(component.Connected());
     EXPECT_EQ(component.Socket()->ReceiveText(), "");
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(log.Count("disconnect"), 1);
     component.Close();
     EXPECT_FALSE(component.Connected());
@@ -151,17 +151,17 @@ TEST_P(Transport, NextReadNotificationWaitsForTheNextReceive)
     QObject::connect(&component, &TSockCtrl::OnRead, [&](QObject*, TSocket*) { ++notifications; });
     ASSERT_TRUE(OpenConnection());
     PeerSends("0123456789");
-    ASSERT_TRUE(WaitFor([&] { return notifications == 1; }));
-    Drain();
+    ASSERT_TRUE(WaitUntil([&] { return notifications == 1; }));
+    RunEventsFor(200);
     EXPECT_EQ(notifications, 1);
 
     char part[4];
     ASSERT_EQ(component.Socket()->Receive(part, sizeof part), 4);
-    ASSERT_TRUE(WaitFor([&] { return notifications == 2; })) << "the rest was not announced";
+    ASSERT_TRUE(WaitUntil([&] { return notifications == 2; })) << "the rest was not announced";
     char rest[16];
     EXPECT_EQ(component.Socket()->Receive(rest, sizeof rest), 6);
     EXPECT_EQ(std::string(rest, 6), "456789");
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(notifications, 2);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ClientSocket, OptionWithoutWriteGivesNoWriteNotification)
     ReadOnEveryNotification();
     ASSERT_TRUE(OpenConnection());
     PeerSends("x");
-    ASSERT_TRUE(WaitFor([&] { return received == "x"; }));
+    ASSERT_TRUE(WaitUntil([&] { return received == "x"; }));
     EXPECT_FALSE(log.Has("write"));
 }
 
@@ -184,7 +184,7 @@ TEST_F(ClientSocket, RefusedConnectReachesTheErrorBox)
     component.SetTimeOut(5);
     BindTimeOutHandler();
     component.Open();
-    ASSERT_TRUE(WaitFor([&] { return !Errors().empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); }));
     EXPECT_EQ(Errors(), std::vector<QString>{"Open failed: WSAECONNREFUSED"});
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2"}));
     EXPECT_FALSE(component.Connected());
@@ -325,7 +325,7 @@ TEST_F(ClientSocket, OldHandlesNotificationsGoToTheNewObject)
         TSocket* current = reopened.Socket();
         TSocket* announced = nullptr;
         QObject::connect(&reopened, &TClientSocket::OnConnect, [&](QObject*, TSocket* socket) { announced = socket; });
-        ASSERT_TRUE(WaitFor([&] { return announced != nullptr; })) << test.secondAddress;
+        ASSERT_TRUE(WaitUntil([&] { return announced != nullptr; })) << test.secondAddress;
         EXPECT_EQ(announced, current);
         EXPECT_TRUE(current->Connected());
         EXPECT_TRUE(DescriptorOpen(oldHandle));
@@ -353,7 +353,7 @@ TEST_F(ClientSocket, ServiceNameGivesThePort)
     EXPECT_EQ(component.Socket()->SockAddr().sin_family, AF_INET);
     // Whatever answers there, the notification must be in before the next
     // Open, which it would otherwise be applied to.
-    ASSERT_TRUE(WaitFor([&] { return !Errors().empty() || log.Has("connect"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Errors().empty() || log.Has("connect"); }));
 
     component.SetPort(listener.port);
     EXPECT_EQ(component.Service(), "");
@@ -372,7 +372,7 @@ TEST_F(ClientSocket, ZeroAddressConnectsToAddressZero)
     component.Open();
     EXPECT_EQ(component.Socket()->SockAddr().sin_addr.s_addr, 0u);
     EXPECT_GE(listener.Accept(), 0);
-    EXPECT_TRUE(WaitFor([&] { return log.Has("connect"); }));
+    EXPECT_TRUE(WaitUntil([&] { return log.Has("connect"); }));
 }
 
 TEST_F(ClientSocket, SendsTextAndKeepsTheCount)
@@ -402,7 +402,7 @@ TEST_F(ClientSocket, SendToAVanishedPeerClosesQuietly)
     ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::close(peer);
     listener.peers.clear();
-    ASSERT_TRUE(WaitFor([&] { return log.Has("disconnect"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("disconnect"); }));
     TSocket* socket = component.Socket();
     for (int attempt = 0; attempt < 10 && socket->Connected(); ++attempt)
         socket->SendText("PRIVMSG #chat :hello\r\n");
@@ -417,14 +417,14 @@ TEST_F(ClientSocket, SecureSendToAVanishedPeerClosesQuietly)
 {
     secure = true;
     ASSERT_TRUE(OpenConnection());
-    ASSERT_TRUE(WaitFor([&] { return tlsPeer->HandshakeOver(); }));
+    ASSERT_TRUE(WaitUntil([&] { return tlsPeer->HandshakeOver(); }));
     ::close(peer);
     listener.peers.clear();
-    ASSERT_TRUE(WaitFor([&] { return log.Has("disconnect"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("disconnect"); }));
     TSocket* socket = component.Socket();
     for (int attempt = 0; attempt < 10 && socket->Connected(); ++attempt) {
         socket->SendText("PRIVMSG #chat :hello\r\n");
-        Drain(20);
+        RunEventsFor(20);
     }
     EXPECT_FALSE(socket->Connected());
     EXPECT_EQ(socket->Handle(), INVALID_SOCKET);
@@ -456,7 +456,7 @@ TEST_F(ClientSocket, WriteNotificationComesAgainWhenRoomIsBack)
     component.Open(&SocketClass<SmallBufferSocket>);
     peer = listener.Accept();
     ASSERT_GE(peer, 0);
-    ASSERT_TRUE(WaitFor([&] { return log.Has("write"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("write"); }));
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "before connect", "info 2", "info 3", "connect", "write"}));
 
     TSocket* socket = component.Socket();
@@ -465,13 +465,13 @@ TEST_F(ClientSocket, WriteNotificationComesAgainWhenRoomIsBack)
     EXPECT_TRUE(socket->Connected());
 
     char sink[65536];
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         while (::recv(peer, sink, sizeof sink, MSG_DONTWAIT) > 0) {
         }
         return log.Count("write") == 2;
     }));
     // One blocked send, one notification.
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(log.Count("write"), 2);
 }
 
@@ -497,7 +497,7 @@ TEST_F(ClientSocket, CloseTellsTheOwnerOnce)
     EXPECT_TRUE(owner.Timing());
     bool connected = false;
     QObject::connect(&owner, &TClientSocket::OnConnect, [&](QObject*, TSocket*) { connected = true; });
-    Drain();
+    RunEventsFor(200);
     EXPECT_FALSE(connected);
 }
 
@@ -511,7 +511,7 @@ TEST_F(ClientSocket, CloseDropsNotificationsAlreadyQueued)
     ::shutdown(peer, SHUT_WR);
     bool read = false;
     QObject::connect(&component, &TSockCtrl::OnRead, [&](QObject*, TSocket*) { read = true; });
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect"}));
     EXPECT_FALSE(read);
 }

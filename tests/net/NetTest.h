@@ -5,9 +5,7 @@
 
 #include "net/Sockets.h"
 #include "tests/support/ScriptedResponder.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +21,14 @@
 #include <unistd.h>
 #include <vector>
 
-// Runs the event loop until done() holds or the time is up; returns done().
+// The old names of the wait helpers (tests/support/Wait.h).
 inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return WaitUntil(done, milliseconds);
 }
-
-// Runs the event loop for a while, for checks that something does not come.
 inline void Drain(int milliseconds = 200)
 {
-    WaitFor([] { return false; }, milliseconds);
+    RunEventsFor(milliseconds);
 }
 
 // A listening TCP socket on 127.0.0.1 with a free port.

@@ -35,7 +35,7 @@ protected:
     static std::string TakeWaiting(int fd, int milliseconds = 2000)
     {
         std::string bytes;
-        WaitFor(
+        WaitUntil(
             [&] {
                 char chunk[4096];
                 ssize_t count;
@@ -61,7 +61,7 @@ TEST_F(SecureSocket, ConnectsOnlyOnceTheServerIsVerified)
     ASSERT_GE(peer, 0);
 
     // The TCP connect is done; the server has not answered the handshake.
-    Drain(300);
+    RunEventsFor(300);
     EXPECT_FALSE(log.Has("connect"));
     EXPECT_FALSE(component->Connected());
     EXPECT_TRUE(component->Timing()) << "the time-out covers the handshake";
@@ -69,9 +69,9 @@ TEST_F(SecureSocket, ConnectsOnlyOnceTheServerIsVerified)
     EXPECT_EQ(component->Socket()->LastSent(), 0);
 
     TlsPeer server(peer, authority.Issue("localhost"));
-    ASSERT_TRUE(WaitFor([&] { return log.Has("write"); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("write"); }));
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect", "write"}));
-    ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
+    ASSERT_TRUE(WaitUntil([&] { return server.HandshakeOver(); }));
     EXPECT_TRUE(server.Accepted());
     EXPECT_EQ(server.ServerName(), "localhost");
     TSocket* socket = component->Socket();
@@ -120,27 +120,27 @@ TEST_F(SecureSocket, WriteNotificationComesAgainWhenTheOutputIsOut)
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
     TlsPeer server(peer, authority.Issue("localhost"));
-    ASSERT_TRUE(WaitFor([&] { return log.Has("write"); }));
-    ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("write"); }));
+    ASSERT_TRUE(WaitUntil([&] { return server.HandshakeOver(); }));
 
     TSocket* socket = component.Socket();
     const int sends = FillSendBuffer(socket);
     ASSERT_EQ(socket->LastSent(), 0) << "the output never filled";
     EXPECT_TRUE(socket->Connected());
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(log.Count("write"), 1) << "room came back before anything was read";
 
     // Every line taken went out whole: the server decrypts all of them.
     const size_t expected = size_t(sends) * 255;
     size_t decrypted = 0;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (std::string part; !(part = server.Receive(0)).empty();) {
             EXPECT_EQ(part.find_first_not_of('w'), std::string::npos);
             decrypted += part.size();
         }
         return decrypted == expected && log.Count("write") == 2;
     }, 5000)) << decrypted << " of " << expected;
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(log.Count("write"), 2);
 }
 
@@ -153,7 +153,7 @@ TEST_F(SecureSocket, AChainThroughIntermediateAuthoritiesIsTrusted)
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
     TlsPeer server(peer, authority.Chain("localhost", 7));
-    EXPECT_TRUE(WaitFor([&] { return log.Has("connect"); }));
+    EXPECT_TRUE(WaitUntil([&] { return log.Has("connect"); }));
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -192,14 +192,14 @@ TEST_F(SecureSocket, VerificationFailuresSayWhy)
         ASSERT_GE(peer, 0);
         TlsPeer server(peer, test.credentials());
 
-        ASSERT_TRUE(WaitFor([&] { return !Errors().empty(); })) << log.events.size();
+        ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); })) << log.events.size();
         EXPECT_EQ(Errors().front().toStdString(), test.error.toStdString());
         EXPECT_EQ(Errors().size(), 1u);
         EXPECT_FALSE(log.Has("connect"));
         EXPECT_FALSE(component->Connected());
         EXPECT_EQ(component->Socket()->Handle(), INVALID_SOCKET);
         EXPECT_TRUE(component->Timing());
-        ASSERT_TRUE(WaitFor([&] { return server.HandshakeOver(); }));
+        ASSERT_TRUE(WaitUntil([&] { return server.HandshakeOver(); }));
         EXPECT_FALSE(server.Accepted());
         EXPECT_EQ(server.ServerName(), test.serverName);
     }
@@ -258,7 +258,7 @@ TEST_F(SecureSocket, BrokenHandshakesEndWithTheirError)
         component->Socket()->SendText("NICK early\r\n");
 
         test.serverAnswers(peer);
-        ASSERT_TRUE(WaitFor([&] { return !Errors().empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); }));
         EXPECT_EQ(Errors().front().toStdString(), test.error.toStdString());
         EXPECT_EQ(Errors().size(), 1u);
         EXPECT_FALSE(log.Has("connect"));
@@ -284,7 +284,7 @@ protected:
         peer = listener.Accept();
         ASSERT_GE(peer, 0);
         server = std::make_unique<TlsPeer>(peer, authority.Issue("localhost"), maxVersion);
-        ASSERT_TRUE(WaitFor([&] { return log->Has("connect"); }));
+        ASSERT_TRUE(WaitUntil([&] { return log->Has("connect"); }));
     }
 
     std::unique_ptr<TClientSocket> component;
@@ -304,18 +304,18 @@ TEST_F(ConnectedSecureSocket, ANewHandshakeAskedForByTheServerKeepsTheTalkGoing)
     EXPECT_EQ(socket->SecureProtocol(), "TLSv1.2");
 
     ASSERT_TRUE(server->Renegotiate());
-    Drain(); // the component reads the request and answers with its hello
+    RunEventsFor(200); // the component reads the request and answers with its hello
     socket->SendText("NICK during\r\n");
     EXPECT_EQ(socket->LastSent(), 13);
     // (The server must not write to a connection the component has closed.)
     ASSERT_TRUE(socket->Connected());
     std::string got;
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         got += server->Receive(0);
         return got == "NICK during\r\n";
     })) << got;
     ASSERT_TRUE(server->Send("PING :after\r\n"));
-    EXPECT_TRUE(WaitFor([&] { return received == "PING :after\r\n"; })) << received;
+    EXPECT_TRUE(WaitUntil([&] { return received == "PING :after\r\n"; })) << received;
     socket->SendText("PONG :after\r\n");
     EXPECT_EQ(server->Receive(2000), "PONG :after\r\n");
     EXPECT_FALSE(log->Has("disconnect"));
@@ -330,15 +330,15 @@ TEST_F(ConnectedSecureSocket, AnEndWithoutGoodbyeIsAClose)
     Connect();
     ASSERT_TRUE(server->Send("ERROR :bye\r\n"));
     ::shutdown(peer, SHUT_WR);
-    ASSERT_TRUE(WaitFor([&] { return log->Has("info 7"); }));
-    Drain();
+    ASSERT_TRUE(WaitUntil([&] { return log->Has("info 7"); }));
+    RunEventsFor(200);
     EXPECT_EQ(received, "ERROR :bye\r\n");
     EXPECT_EQ(log->Count("disconnect"), 1);
     EXPECT_TRUE(component->Connected());
     EXPECT_EQ(component->Socket()->ReceiveText(), "");
     EXPECT_EQ(component->Socket()->ReceiveText(), "");
     EXPECT_TRUE(Errors().empty());
-    Drain();
+    RunEventsFor(200);
     EXPECT_EQ(log->Count("disconnect"), 1);
 }
 
@@ -357,7 +357,7 @@ TEST_F(SecureSocket, StalledHandshakeTimesOut)
     ASSERT_FALSE(fromClient.empty());
     component->Socket()->SendText("NICK early\r\n");
 
-    ASSERT_TRUE(WaitFor([&] { return log.Has("timeout"); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("timeout"); }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 8", "timeout"}));
     EXPECT_TRUE(Errors().empty());

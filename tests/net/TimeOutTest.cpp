@@ -66,7 +66,7 @@ TEST_F(SocketTimeOut, ExpiresOnceAfterAFailedOpenAndLeavesTheSocketAlone)
     ASSERT_TRUE(component.Socket());
     const int handle = component.Socket()->Handle();
 
-    ASSERT_TRUE(WaitFor([&] { return expiries > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return expiries > 0; }));
     EXPECT_LE(clock.elapsed(), 1300);
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 8", "timeout"}));
     EXPECT_EQ(timedOut, component.Socket());
@@ -87,7 +87,7 @@ TEST_F(SocketTimeOut, ComponentsExpiringOnTheSameTickGoInArmingOrder)
         (firstArmedFirst ? a : b).component.StartTimeOut();
         (firstArmedFirst ? b : a).component.StartTimeOut();
         EXPECT_EQ(TSockCtrl::TimingOrder().size(), 2);
-        ASSERT_TRUE(WaitFor([&] { return expired.size() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return expired.size() == 2; }));
         EXPECT_EQ(expired, (firstArmedFirst ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"b", "a"}));
         EXPECT_FALSE(TSockCtrl::SharedTickerExists());
     }
@@ -100,12 +100,12 @@ TEST_F(SocketTimeOut, EachComponentCountsItsOwnSeconds)
 {
     Armable slow("slow", 2, expired, clock), quick("quick", 1, expired, clock);
     slow.component.StartTimeOut();
-    Drain(400);
+    RunEventsFor(400);
     const qint64 quickArmed = clock.elapsed();
     quick.component.StartTimeOut();
     EXPECT_EQ(TSockCtrl::TimingOrder(), (QList<TSockCtrl*>{&slow.component, &quick.component}));
 
-    ASSERT_TRUE(WaitFor([&] { return expired.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return expired.size() == 2; }));
     EXPECT_EQ(expired, (std::vector<std::string>{"quick", "slow"}));
     EXPECT_LE(quick.expiredAt - quickArmed, 1000 + 100);
     EXPECT_GE(slow.expiredAt, 2000 - 100);
@@ -118,7 +118,7 @@ TEST_F(SocketTimeOut, ArmingAgainReloadsTheCountInPlace)
     Armable a("a", 2, expired, clock), b("b", 2, expired, clock);
     a.component.StartTimeOut();
     b.component.StartTimeOut();
-    ASSERT_TRUE(WaitFor([&] { return a.component.CountDown() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return a.component.CountDown() == 1; }));
     a.component.StartTimeOut();
     EXPECT_EQ(a.component.CountDown(), 2);
     EXPECT_EQ(b.component.CountDown(), 1);
@@ -142,13 +142,13 @@ TEST_F(SocketTimeOut, HandlerExceptionEndsTheTick)
     first.component.StartTimeOut();
     later.component.StartTimeOut();
 
-    ASSERT_TRUE(WaitFor([&] { return !Errors().empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); }));
     EXPECT_EQ(Errors(), std::vector<QString>{"handler failed"});
     EXPECT_EQ(expired, std::vector<std::string>{"first"});
     EXPECT_TRUE(later.component.Timing());
     EXPECT_EQ(later.component.CountDown(), 1);
 
-    ASSERT_TRUE(WaitFor([&] { return expired.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return expired.size() == 2; }));
     EXPECT_GE(later.expiredAt, 2000 - 100);
     EXPECT_FALSE(TSockCtrl::SharedTickerExists());
 }
@@ -161,7 +161,7 @@ TEST_F(SocketTimeOut, DestroyingAnArmedComponentDisarmsIt)
     b.component.StartTimeOut();
     a.reset();
     EXPECT_EQ(TSockCtrl::TimingOrder(), (QList<TSockCtrl*>{&b.component}));
-    ASSERT_TRUE(WaitFor([&] { return !expired.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !expired.empty(); }));
     EXPECT_EQ(expired, std::vector<std::string>{"b"});
 }
 

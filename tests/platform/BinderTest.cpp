@@ -1,5 +1,6 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedResponder.h"
+#include "tests/support/Wait.h"
 #include "platform/Binder.h"
 #include "platform/Exception.h"
 
@@ -152,7 +153,7 @@ TEST(TBinder, ResizeAndActivationOfTheFormReachTheirHandlers)
     const int before = form.resizes;
     form.resize(320, 200);
     // QTest's own waiting checks report to QTest, not to this runner.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.resizes > before; }));
+    EXPECT_TRUE(WaitUntil([&] { return form.resizes > before; }));
 }
 
 TEST(TBinder, SignalsOfComponentsBindByName)

@@ -2,6 +2,7 @@
 #include "platform/HintWindow.h"
 #include "platform/Hints.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QFrame>
@@ -75,7 +76,7 @@ protected:
     }
     bool HintComesUp(int milliseconds = 2000)
     {
-        return QTest::qWaitFor([&] { return HintShowing(); }, milliseconds);
+        return WaitUntil([&] { return HintShowing(); }, milliseconds);
     }
     // Lets a due hint (pause 0) come up.
     void RunPending()

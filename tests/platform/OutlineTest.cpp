@@ -2,6 +2,7 @@
 // anywhere, the lookup of first-level entries by their first word, and the
 // view, which hears of new entries in batches but never misses one.
 #include "platform/Outline.h"
+#include "tests/support/Wait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(Outline, TheViewHearsOfEveryEntryWithinABatchInterval)
     tree.AddFirstLevel("#a x");
     tree.AddChild(1, "a1");
     tree.AddFirstLevel("#b x");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.model()->rowCount() == 2; }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return tree.model()->rowCount() == 2; }, 1000));
     tree.expandAll();
 
     // Children of entries the view already shows, and new entries with theirs.
@@ -100,7 +101,7 @@ TEST(Outline, TheViewHearsOfEveryEntryWithinABatchInterval)
     tree.AddChild(4, "b1");
     tree.AddFirstLevel("#c x");
     tree.AddChild(6, "c1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(tree) == Entries(tree); }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(tree) == Entries(tree); }, 1000));
 
     EXPECT_EQ(Shown(tree), (std::vector<std::string>{"#a x", "- a1", "- a2", "#b x", "- b1", "#c x", "- c1"}));
 }

@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 #include "widgets/Balloon.h"
 #include "widgets/BalloonWindow.h"
+#include "tests/support/Wait.h"
 
 #include <QPainter>
 #include <QTest>
@@ -370,7 +371,7 @@ TEST_F(BalloonTest, ABalloonShownByTheHintMechanismShowsTheFormThroughOutsideIts
     desktop.screen = QRect(0, 0, 800, 600);
     desktop.cursor = QPoint(200, 300);
     QTest::mouseMove(form.windowHandle(), QPoint(100, 200));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Balloon()->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Balloon()->isVisible(); }));
     app->SetHintPause(savedPause);
 
     TBalloonHintWindow* balloon = Balloon();
