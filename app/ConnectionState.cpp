@@ -8,6 +8,7 @@ LineString ReceiveRemainder;
 std::array<LineString, 101> TokenTable;
 std::array<int16_t, 101> TokenLengths{};
 LineString CurrentLine;
+int16_t CurrentTokenCount = 0;
 bool ListingChannels = false;
 int16_t SecondNickTried = 0;
 bool FormInitialised = false;
@@ -22,6 +23,10 @@ std::array<int16_t, 256> DesignHeights{};
 
 std::chrono::steady_clock::time_point NextCtcpAnswer;
 
+TConnectionTimes ConnectionTimes;
+size_t MaxWaitingBytes = DefaultMaxWaitingBytes;
+qint64 RunGapMs = DefaultRunGapMs;
+
 void ResetConnectionState()
 {
     CurrentNick.clear();
@@ -33,6 +38,7 @@ void ResetConnectionState()
         token.clear();
     TokenLengths.fill(0);
     CurrentLine.clear();
+    CurrentTokenCount = 0;
     ListingChannels = false;
     SecondNickTried = 0;
     FormInitialised = false;
@@ -44,4 +50,7 @@ void ResetConnectionState()
     DesignWidths.fill(0);
     DesignHeights.fill(0);
     NextCtcpAnswer = {};
+    ConnectionTimes = {};
+    MaxWaitingBytes = DefaultMaxWaitingBytes;
+    RunGapMs = DefaultRunGapMs;
 }

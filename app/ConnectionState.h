@@ -2,8 +2,10 @@
 
 #include "platform/ShortString.h"
 
+#include <QtGlobal>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 class TSocket;
@@ -18,6 +20,7 @@ extern LineString ReceiveRemainder;
 extern std::array<LineString, 101> TokenTable;
 extern std::array<int16_t, 101> TokenLengths;
 extern LineString CurrentLine;
+extern int16_t CurrentTokenCount; // the closed tokens of CurrentLine (SplitServerLine)
 extern bool ListingChannels;
 extern int16_t SecondNickTried;
 extern bool FormInitialised;
@@ -36,6 +39,27 @@ extern std::array<int16_t, 256> DesignHeights;
 // The earliest moment the next client-to-client request may be answered:
 // a flood of requests must not make the program flood the server.
 extern std::chrono::steady_clock::time_point NextCtcpAnswer;
+
+// The connection check's times in milliseconds (irc/Connection.cpp); tests
+// shorten them.
+struct TConnectionTimes {
+    int Check = 30000;      // between two checks, once USER has been sent
+    int ProbeAfter = 60000; // silence after which the check sends "PING :" + host
+    int LostAfter = 120000; // silence after which the connection is lost
+};
+extern TConnectionTimes ConnectionTimes;
+// The bytes of received lines that may wait behind an open box before the
+// socket is left unread until they are interpreted (irc/LineReader.cpp):
+// the server's data then waits in the network's buffers instead of the
+// program's memory. Tests lower it.
+constexpr size_t DefaultMaxWaitingBytes = size_t(4) << 20;
+extern size_t MaxWaitingBytes;
+// How long after the last box of a run of boxes a box-raising server line
+// still belongs to the run, even when it arrived only after that box had
+// closed (irc/ServerBoxes.cpp); tests end the gap at once instead of
+// waiting for it.
+constexpr qint64 DefaultRunGapMs = 2000;
+extern qint64 RunGapMs;
 
 // Puts every global above back to its program-start value.
 void ResetConnectionState();

@@ -190,6 +190,10 @@ public slots:
     // IRC Server > Connect: the nick and full name from the settings into
     // the connect dialog, the panes cleared, the dialog shown.
     void Connect1Click(QObject* Sender = nullptr);
+    // The connect dialog's OK: the connection there is ends without QUIT,
+    // and one to Host and Port (over TLS when Secure) is opened; the status
+    // box shows it connecting.
+    void OpenConnection(const ShortString& Host, uint16_t Port, bool Secure);
     // The connection is up: the login steps start half a second later.
     void ClientSocket1Connect(QObject* Sender, TSocket* Socket);
     // Sends the login step that is due, else checks the connection.
@@ -220,20 +224,3 @@ private:
 };
 
 extern TIRCForm* IRCForm;
-
-// The connection check's times in milliseconds (irc/Connection.cpp); tests
-// shorten them.
-struct TConnectionTimes {
-    int Check = 30000;      // between two checks, once USER has been sent
-    int ProbeAfter = 60000; // silence after which the check sends "PING :" + host
-    int LostAfter = 120000; // silence after which the connection is lost
-};
-extern TConnectionTimes ConnectionTimes;
-// The bytes of received lines that may wait behind an open box before the
-// socket is left unread until they are interpreted (irc/LineReader.cpp);
-// tests lower it.
-extern size_t MaxWaitingBytes;
-// How long after the last box of a run of boxes a box-raising server line
-// still belongs to the run (irc/ServerBoxes.cpp); tests end the gap at once
-// instead of waiting for it.
-extern qint64 RunGapMs;

@@ -1,10 +1,7 @@
 #include "Ircconn.h"
 
 #include "DialogFrame.h"
-#include "Dialog.h"
-#include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "net/Sockets.h"
 #include "platform/Binder.h"
 #include "platform/Convert.h"
 #include "platform/Exception.h"
@@ -62,24 +59,8 @@ TConnectDlg::TConnectDlg(QWidget* parent) : QDialog(parent)
 void TConnectDlg::OKBtnClick(QObject*)
 {
     hide();
-    TClientSocket* socket = IRCForm->ClientSocket1;
     const TServerPort port = ServerPortFromText(PortEdit->text());
-    socket->SetPort(port.Port);
-    socket->SetHost(ShortString::fromQString(HostNameEdit->currentText()));
-    // One connection at a time: Open would leave the old one's handle open,
-    // and its notifications (its close among them) would be applied to the
-    // new one. Neither they nor the start of a line it never finished may
-    // reach the new connection.
-    socket->Close();
-    ReceiveRemainder.clear();
-    // USER has not been sent on the new one: until it has, the connection
-    // check has nothing to miss.
-    LoggedIn = false;
-    // Open replaces the socket object, so the old reference must go first.
-    ServerSocket = nullptr;
-    socket->Open(port.Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);
-    CommonDlg->Label1->setText(QStringLiteral("Connecting ............."));
-    CommonDlg->show();
+    IRCForm->OpenConnection(ShortString::fromQString(HostNameEdit->currentText()), port.Port, port.Secure);
 }
 
 void TConnectDlg::CancelBtnClick(QObject*)

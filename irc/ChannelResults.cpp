@@ -18,11 +18,6 @@
 
 namespace {
 
-std::string_view tokenText(int index)
-{
-    return TokenTable[size_t(index)].view();
-}
-
 // Calls each with every name of a names text, in order: names are
 // separated by blanks, the last one needs none after it, and a blank that
 // ends no name (doubled, leading or trailing) adds nothing.
@@ -55,14 +50,14 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
     switch (ReplyCode) {
     case RPL_LIST: {
         // own nick 2, channel 3, user count 4, topic 5 (trailing)
-        if (!IsNumeric(TokenTable[4]) || StrToInt(TokenTable[4].toQString()) < SpinEdit1->value())
+        if (!IsNumeric(token(4)) || StrToInt(token(4).toQString()) < SpinEdit1->value())
             return;
-        const int count = TokenCount();
+        const int count = CurrentTokenCount;
         LineString topic;
         for (int i = 5; i <= count; ++i)
-            topic += " " + TokenTable[size_t(i)];
-        if (Outline1->FindFirstLevel(tokenText(3)) == 0 && count >= 5)
-            Outline1->AddFirstLevel(TokenTable[3] + " (" + TokenTable[4] + ") : " + topic);
+            topic += " " + token(i);
+        if (Outline1->FindFirstLevel(token(3).view()) == 0 && count >= 5)
+            Outline1->AddFirstLevel(token(3) + " (" + token(4) + ") : " + topic);
         break;
     }
     case RPL_LISTEND:
@@ -71,8 +66,8 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         break;
     case RPL_NAMREPLY: {
         // own nick 2, channel kind 3, channel 4, names 5 (trailing)
-        const std::string_view channel = tokenText(4);
-        const std::string_view names = tokenText(5);
+        const std::string_view channel = token(4).view();
+        const std::string_view names = token(5).view();
         if (!ListingChannels) {
             // Channel names ignore letter case like nicks: a server may
             // answer a join of #Chat with the names of #chat.

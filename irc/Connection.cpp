@@ -15,8 +15,6 @@
 #include "platform/Timer.h"
 #include "widgets/BigText.h"
 
-TConnectionTimes ConnectionTimes;
-
 namespace {
 
 constexpr int LoginStepInterval = 500;
@@ -50,6 +48,27 @@ void TIRCForm::Connect1Click(QObject*)
     TopicLine->clear();
 
     ConnectDlg->show();
+}
+
+void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secure)
+{
+    TClientSocket* socket = ClientSocket1;
+    socket->SetPort(Port);
+    socket->SetHost(Host);
+    // One connection at a time: Open would leave the old one's handle open,
+    // and its notifications (its close among them) would be applied to the
+    // new one. Neither they nor the start of a line it never finished may
+    // reach the new connection.
+    socket->Close();
+    ReceiveRemainder.clear();
+    // USER has not been sent on the new one: until it has, the connection
+    // check has nothing to miss.
+    LoggedIn = false;
+    // Open replaces the socket object, so the old reference must go first.
+    ServerSocket = nullptr;
+    socket->Open(Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);
+    CommonDlg->Label1->setText(QStringLiteral("Connecting ............."));
+    CommonDlg->show();
 }
 
 void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)

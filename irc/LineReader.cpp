@@ -12,11 +12,6 @@
 #include "net/Sockets.h"
 #include "platform/Exception.h"
 
-// Past this many bytes of waiting lines the socket is left unread until
-// they are interpreted: the server's data then waits in the network's
-// buffers instead of the program's memory.
-size_t MaxWaitingBytes = size_t(4) << 20;
-
 void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
 {
     // The socket of the current connection, whatever the event names.

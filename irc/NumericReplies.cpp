@@ -17,13 +17,6 @@
 
 namespace {
 
-// Tokens past the table's end read as empty texts, like missing ones.
-const LineString& token(int index)
-{
-    static const LineString none{};
-    return index >= 0 && index < int(TokenTable.size()) ? TokenTable[size_t(index)] : none;
-}
-
 // " " + token first + " " + ... + token last.
 LineString eachWithBlankBefore(int first, int last)
 {
@@ -106,7 +99,7 @@ void nickInUse(TIRCForm& form)
 
 void TIRCForm::NumericReply(int ReplyCode)
 {
-    const int count = TokenCount();
+    const int count = CurrentTokenCount;
     switch (ReplyCode) {
     case RPL_WHOISUSER:
         WhoisBox->show();

@@ -10,14 +10,12 @@ namespace {
 // never leave the table, so Count stops here.
 constexpr int16_t LastToken = 100;
 
-// The count of the line split last, for the handlers' token ranges.
-int16_t lastCount = 0;
-
 } // namespace
 
-int16_t TokenCount()
+const LineString& token(int index)
 {
-    return lastCount;
+    static const LineString none{};
+    return index >= 0 && index < int(TokenTable.size()) ? TokenTable[size_t(index)] : none;
 }
 
 int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens)
@@ -55,7 +53,7 @@ int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tok
         ++count;
         ++at;
     }
-    lastCount = count;
+    CurrentTokenCount = count;
     return count;
 }
 

@@ -11,7 +11,8 @@
 
 // Empties Tokens and splits Line into it: CurrentLine := Line, the length of
 // each closed token into TokenLengths. Returns the count of closed tokens,
-// never above 100 (tokens past index 100 are dropped).
+// never above 100 (tokens past index 100 are dropped), which is also kept in
+// CurrentTokenCount: the handlers read their token ranges up to it.
 int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens);
 // Not empty, and only the digits 0 to 9 and blanks.
 bool IsNumeric(const LineString& Text);
@@ -20,7 +21,7 @@ bool IsNumeric(const LineString& Text);
 LineString NickOf(const LineString& Text);
 LineString UserHostOf(const LineString& Text);
 
-// The count of closed tokens of the line split last (CurrentLine), by the
-// counting rule above: the handlers read their token ranges up to it.
-int16_t TokenCount();
+// The handlers' reading of the token table: the token at index of the line
+// split last; past the table's end an empty text, like a missing token.
+const LineString& token(int index);
 

@@ -4,6 +4,7 @@
 // first few boxes of such a run are shown, the rest of the run goes to the
 // system pane, so the user gets back to the window and nothing is lost.
 #include "ServerInput.h"
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
 
 namespace {
@@ -12,10 +13,6 @@ namespace {
 constexpr int BoxesBeforeFolding = 5;
 
 } // namespace
-
-// A box-raising line this soon after the run's last box belongs to the
-// run even when it arrived only after that box had closed.
-qint64 RunGapMs = 2000;
 
 bool TIRCForm::FoldServerBox()
 {

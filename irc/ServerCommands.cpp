@@ -12,11 +12,6 @@
 
 namespace {
 
-const LineString& token(int index)
-{
-    return TokenTable[size_t(index)];
-}
-
 // A client-to-client action arrives as byte 1, "ACTION", a blank, the text
 // and byte 1; the bytes around "ACTION" are not examined.
 bool isAction(const LineString& text)
