@@ -12,6 +12,20 @@ ShortString ChannelOf(const TIRCForm& form)
     return ShortString::fromQString(form.Topic->currentText());
 }
 
+ShortString JoinedChannel(const TIRCForm& form)
+{
+    return ShortString::fromQString(form.PChannel->text());
+}
+
+void ShowNotJoined(TIRCForm& form)
+{
+    form.ListBox1->clear();
+    form.TopicLine->clear();
+    form.LeaveButton->setEnabled(false);
+    form.JoinButton->setEnabled(true);
+    form.PChannel->clear();
+}
+
 void SendTopic(TIRCForm& form, const ShortString& value)
 {
     const ShortString channel = ChannelOf(form);
@@ -57,14 +71,10 @@ void TIRCForm::TopicClick(QObject*)
 
 void TIRCForm::LeaveButtonClick(QObject*)
 {
-    ListBox1->clear();
-    TopicLine->clear();
-    LeaveButton->setEnabled(false);
-    JoinButton->setEnabled(true);
+    ShowNotJoined(*this);
     // The channel named now, which may not be the one joined.
     SendMsgToServer("PART " + ChannelOf(*this));
     Topic->clearEditText();
-    PChannel->clear();
 }
 
 void TIRCForm::Topic1Click(QObject*)

@@ -7,6 +7,12 @@ class TIRCForm;
 // The channel the user works with: the one named in the Chat page's
 // channel combo box Topic.
 ShortString ChannelOf(const TIRCForm& form);
+// The channel the window shows as joined: the Channel panel's (empty when
+// none is).
+ShortString JoinedChannel(const TIRCForm& form);
+// The window's look without a joined channel: no users, no topic, no
+// channel in the Channel panel, Join enabled and Leave disabled.
+void ShowNotJoined(TIRCForm& form);
 
 // Sets the topic of the channel named in Topic to value, then asks the
 // server for the channel's topic; an empty value only asks.

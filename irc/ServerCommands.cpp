@@ -2,6 +2,7 @@
 // channel events to the system pane and the user list, a server ERROR ends
 // the connection, anything else is shown raw.
 #include "Ctcp.h"
+#include "Kicked.h"
 #include "UserList.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -58,6 +59,20 @@ void nickChange(TIRCForm& form)
     form.AddSystemMsg(token(0) + " change nick name as " + token(2));
 }
 
+// The kick of another user takes it off the list; the user's own kick is
+// shown as such.
+void kick(TIRCForm& form)
+{
+    const LineString victim = NickOf(token(3));
+    if (SameNick(ShortString(victim.view()), CurrentNick)) {
+        ShowKicked(form, token(2), NickOf(token(0)), token(4));
+        return;
+    }
+    RemoveUser(form.ListBox1, victim);
+    form.AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) + " for " +
+                      token(4));
+}
+
 // The server's ERROR line carries no prefix, so its command word is token 0.
 // A relayed line always names its sender first, so no other user can send
 // it, whatever that user's nick ("ERRORbot") or the words that follow.
@@ -108,10 +123,7 @@ void TIRCForm::ServerCommand(int& ReplyCode)
         RemoveUser(ListBox1, nick);
         AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
     } else if (command == "KICK") {
-        const LineString victim = NickOf(token(3));
-        RemoveUser(ListBox1, victim);
-        AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) +
-                     " for " + token(4));
+        kick(*this);
     } else {
         AddSystemMsg("->[" + command + "]" + CurrentLine);
         ReplyCode = -1;
