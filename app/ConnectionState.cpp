@@ -11,6 +11,7 @@ LineString CurrentLine;
 int16_t CurrentTokenCount = 0;
 bool ListingChannels = false;
 int16_t SecondNickTried = 0;
+bool Welcomed = false;
 bool FormInitialised = false;
 bool EndedHere = false;
 
@@ -41,6 +42,7 @@ void ResetConnectionState()
     CurrentTokenCount = 0;
     ListingChannels = false;
     SecondNickTried = 0;
+    Welcomed = false;
     FormInitialised = false;
     EndedHere = false;
     DesignWidth = 0;

@@ -23,6 +23,9 @@ extern LineString CurrentLine;
 extern int16_t CurrentTokenCount; // the closed tokens of CurrentLine (SplitServerLine)
 extern bool ListingChannels;
 extern int16_t SecondNickTried;
+// The server has welcomed the login (reply 001). From then on a refused
+// nick refuses a change the user asked for, not the login.
+extern bool Welcomed;
 extern bool FormInitialised;
 // The program ended the current connection itself (Disconnect, Abort, an
 // ERROR line, a loss already reported): the server's close of it is no news.

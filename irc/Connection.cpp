@@ -144,6 +144,7 @@ void TIRCForm::ReportConnectionLost()
 void TIRCForm::SXConnectMsg()
 {
     SecondNickTried = 0;
+    Welcomed = false;
     CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
     SendMsgToServer("NICK :" + CurrentNick);
     LoginStep = 2;

@@ -127,11 +127,9 @@ void TIRCForm::ChangeNickname1Click(QObject*)
     const auto value = ask(QStringLiteral("Change Nice Name"), QStringLiteral("New nick name"), CurrentNick);
     if (!value)
         return;
+    // The nick in use changes when the server confirms the new one, so a
+    // refused nick leaves it as it is.
     SendMsgToServer("NICK " + *value);
-    // The new nick is taken at once, without waiting for the server to
-    // confirm it, so the next line already carries it.
-    CurrentNick = *value;
-    PNickName->setText(CurrentNick.toQString());
 }
 
 void TIRCForm::Channel1Click(QObject*)

@@ -70,10 +70,21 @@ void showConnected(TIRCForm& form)
     form.JoinStartChannel();
 }
 
-// The server refused the nick: first the second nick of the preferences,
-// after that whatever the user types.
+// Once logged in, a refused nick only means that the server ignored the
+// NICK: the nick in use stays what the server last said it is.
+void refusedNickChange(TIRCForm& form, const char* refusal)
+{
+    form.AddSystemMsg("*** Nick Name " + token(3) + " " + refusal + ", the nick stays " + CurrentNick);
+}
+
+// The server refused the nick of the login: first the second nick of the
+// preferences, after that whatever the user types.
 void nickInUse(TIRCForm& form)
 {
+    if (Welcomed) {
+        refusedNickChange(form, "is in use");
+        return;
+    }
     ShortString nick;
     if (SecondNickTried == 0) {
         nick = ShortString::fromQString(SetupDlg->tNickName2->text());
@@ -93,6 +104,15 @@ void nickInUse(TIRCForm& form)
     CurrentNick = nick;
     form.PNickName->setText(CurrentNick.toQString());
     SecondNickTried = 1;
+}
+
+// The error box of an error reply, and its system line.
+void errorReply(TIRCForm& form, int count)
+{
+    const LineString text = eachWithBlankAfter(2, count);
+    // Folded in a flood, the box leaves this same line.
+    if (form.ServerLineMessage(text.toQString(), TMsgDlgType::mtError))
+        form.AddSystemMsg("*** ERROR : " + text);
 }
 
 } // namespace
@@ -115,6 +135,12 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     case ERR_NICKNAMEINUSE:
         nickInUse(*this);
+        break;
+    case ERR_ERRONEUSNICKNAME:
+        if (Welcomed)
+            refusedNickChange(*this, "is erroneous");
+        else
+            errorReply(*this, count);
         break;
     case RPL_WHOWASUSER:
         information("[" + token(3) + "] is " + token(4) + "@" + token(5) + "(" + token(7) + ")");
@@ -154,7 +180,11 @@ void TIRCForm::NumericReply(int ReplyCode)
         serverBoxLine(eachWithBlankBefore(3, count - 1));
         showConnected(*this);
         break;
-    case RPL_WELCOME: case RPL_CREATED: case RPL_MYINFO: case RPL_MAP:
+    case RPL_WELCOME:
+        Welcomed = true;
+        serverBoxLine(eachWithBlankBefore(3, count - 1));
+        break;
+    case RPL_CREATED: case RPL_MYINFO: case RPL_MAP:
     case RPL_STATSCONN: case RPL_LUSERCLIENT: case RPL_LUSEROP: case RPL_LUSERUNKNOWN:
     case RPL_LUSERCHANNELS: case RPL_LUSERME:
     case RPL_LINKS: case RPL_INFO: case RPL_MOTD: case RPL_MOTDSTART:
@@ -203,10 +233,7 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     default:
         if (isErrorReply(ReplyCode)) {
-            const LineString text = eachWithBlankAfter(2, count);
-            // Folded in a flood, the box leaves this same line.
-            if (ServerLineMessage(text.toQString(), TMsgDlgType::mtError))
-                AddSystemMsg("*** ERROR : " + text);
+            errorReply(*this, count);
         } else {
             AddSystemMsg("? *** - " + eachWithBlankBefore(3, count));
         }

@@ -54,9 +54,10 @@ enum ReplyCode : int {
     RPL_TIME = 391,
 
     // The error replies run from ERR_NOSUCHNICK to ERR_USERSDONTMATCH;
-    // these three of them have handling of their own.
+    // these four of them have handling of their own.
     ERR_NOSUCHNICK = 401,
     ERR_NOMOTD = 422,
+    ERR_ERRONEUSNICKNAME = 432,
     ERR_NICKNAMEINUSE = 433,
     ERR_NOOPERHOST = 491,
     ERR_USERSDONTMATCH = 502,

@@ -177,17 +177,16 @@ TEST_F(Commands, RefusedNickChangeLeavesTheConnectionUp)
 
     typeInDebugBox("NICK bob");
 
-    // The refusal falls back to the second nick, which the server takes.
-    ASSERT_TRUE(WaitUntil([] { return paneHasLineStarting(IRCForm->BigText2, "ann!"); }))
+    // Once logged in, the refusal only says that the nick stays.
+    ASSERT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText2, "*** Nick Name bob is in use, the nick stays ann"); }))
         << textsOf(IRCForm->BigText2).join('\n').toStdString();
-    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name ann is used, try ann2"});
-    EXPECT_TRUE(paneHasLineStarting(IRCForm->BigText2, "ann!~ann@127.0.0.1 change nick name as ann2"));
-    EXPECT_EQ(CurrentNick, "ann2");
+    EXPECT_TRUE(app.boxes.messages(TMsgDlgType::mtInformation).empty());
+    EXPECT_EQ(CurrentNick, "ann");
 
     typeInDebugBox("PRIVMSG bob :still here");
     const auto line = bob.WaitForLine("PRIVMSG bob :still here");
     ASSERT_TRUE(line.has_value());
-    EXPECT_TRUE(line->startsWith(":ann2!")) << line->toStdString();
+    EXPECT_TRUE(line->startsWith(":ann!")) << line->toStdString();
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
     EXPECT_EQ(IRCForm->ServerName->text(), "127.0.0.1");
     EXPECT_TRUE(app.boxes.messages(TMsgDlgType::mtError).empty());

@@ -1,10 +1,9 @@
 // The harness itself: each server (ngircd and InspIRCd) comes up on its
 // own port, two clients talk through it, killing it leaves no process
 // behind, and the silent listener never completes a connect.
+#include "tests/e2e/BothServers.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/SilentListener.h"
-#include "tests/e2e/TestInspircd.h"
-#include "tests/e2e/TestIrcServer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include <csignal>
 #include <cerrno>
 #include <sys/types.h>
-#include <type_traits>
 
 using namespace e2e;
 
@@ -28,16 +26,7 @@ bool processGroupExists(qint64 group)
 template <typename Server>
 class Harness : public testing::Test {};
 
-struct ServerNames {
-    template <typename Server>
-    static std::string GetName(int)
-    {
-        return std::is_same_v<Server, TestIrcServer> ? "ngircd" : "InspIRCd";
-    }
-};
-
-using Servers = testing::Types<TestIrcServer, TestInspircd>;
-TYPED_TEST_SUITE(Harness, Servers, ServerNames);
+TYPED_TEST_SUITE(Harness, BothServers, ServerNames);
 
 } // namespace
 

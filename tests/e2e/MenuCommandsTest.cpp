@@ -150,7 +150,8 @@ TEST_F(MenuCommands, InviteKickAndNickChangeReachTheOtherClient)
     ASSERT_TRUE(nick.has_value());
     EXPECT_TRUE(nick->startsWith(":ann!")) << nick->toStdString();
     EXPECT_TRUE(nick->endsWith("annie")) << nick->toStdString();
-    EXPECT_EQ(CurrentNick, "annie");
+    // The nick in use follows the server's echo of the change.
+    EXPECT_TRUE(WaitUntil([] { return CurrentNick == "annie"; }));
     EXPECT_EQ(IRCForm->PNickName->text(), "annie");
 
     choose(IRCForm->Kick1, "bob");

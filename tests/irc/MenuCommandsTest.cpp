@@ -167,18 +167,23 @@ TEST_F(CommandsTest, VersionLeavesTheChannelLabelAlone)
 
 // --- the nick change ---
 
-TEST_F(CommandsTest, ChangeNicknameTakesTheNewNickAtOnce)
+// The server may refuse the nick; the nick in use is the one it confirms.
+TEST_F(CommandsTest, ChangeNicknameKeepsTheNickUntilTheServerConfirmsTheNewOne)
 {
+    IRCForm->PNickName->setText("me");
     boxes.answers.push_back({true, "rob"});
     boxes.answers.push_back({true, "pw"});
 
     IRCForm->ChangeNickname1Click(nullptr);
+    EXPECT_EQ(CurrentNick, "me");
+    EXPECT_EQ(IRCForm->PNickName->text(), "me");
+    // A command that names the own nick before the server's answer names the old one.
+    IRCForm->BeOperator1Click(nullptr);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"NICK rob\r\n", "OPER me **\r\n"}));
+
+    Receive(":me!u@h NICK :rob");
     EXPECT_EQ(CurrentNick, "rob");
     EXPECT_EQ(IRCForm->PNickName->text(), "rob");
-    // The next command that names the own nick already names the new one.
-    IRCForm->BeOperator1Click(nullptr);
-
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"NICK rob\r\n", "OPER rob **\r\n"}));
 }
 
 TEST_F(CommandsTest, ChangeNicknameWithTheSameNickSendsItAgain)
@@ -193,15 +198,14 @@ TEST_F(CommandsTest, ChangeNicknameWithTheSameNickSendsItAgain)
     EXPECT_EQ(IRCForm->PNickName->text(), "me");
 }
 
-TEST_F(CommandsTest, ChangeNicknameTakesTheNickThatWentOut)
+TEST_F(CommandsTest, ChangeNicknameSendsOnlyTheNickBeforeALineBreak)
 {
     boxes.answers.push_back({true, "rob\nPRIVMSG bob :pasted"});
 
     IRCForm->ChangeNickname1Click(nullptr);
 
     EXPECT_EQ(Sent(), std::vector<std::string>{"NICK rob\r\n"});
-    EXPECT_EQ(CurrentNick, "rob");
-    EXPECT_EQ(IRCForm->PNickName->text(), "rob");
+    EXPECT_EQ(CurrentNick, "me");
 }
 
 TEST_F(CommandsTest, LongValueIsCutOnAWholeCharacter)

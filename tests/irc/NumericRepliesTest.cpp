@@ -407,6 +407,61 @@ TEST_F(CommandsTest, TakenNickFallsBackToTheSecondThenAsksTheUser)
     EXPECT_TRUE(SystemPane().empty());
 }
 
+// --- a nick refused once logged in ---
+
+struct RefusedNickCase {
+    const char* name;
+    const char* line;
+    std::string shown;
+};
+
+void PrintTo(const RefusedNickCase& c, std::ostream* out) { *out << c.line; }
+
+class RefusedNickChangeTest : public CommandsTest, public testing::WithParamInterface<RefusedNickCase> {};
+
+// After the welcome the server only ignored a NICK: one line, no box, no
+// nick sent, and the nick in use stays.
+TEST_P(RefusedNickChangeTest, SaysSoAndKeepsTheNick)
+{
+    SetupDlg->tNickName->setText("me");
+    SetupDlg->tNickName2->setText("me2");
+    IRCForm->PNickName->setText("me");
+    Receive(":s 001 me :Welcome");
+
+    Receive(GetParam().line);
+
+    EXPECT_EQ(SystemPane(), std::vector<std::string>{GetParam().shown});
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(CurrentNick, "me");
+    EXPECT_EQ(IRCForm->PNickName->text().toStdString(), "me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedNickChangeTest,
+    testing::Values(RefusedNickCase{"InUse", ":s 433 me bob :Nickname is already in use",
+                                    "*** Nick Name bob is in use, the nick stays me"},
+                    RefusedNickCase{"InUseTwice", ":s 433 me me2 :Nickname is already in use",
+                                    "*** Nick Name me2 is in use, the nick stays me"},
+                    RefusedNickCase{"Erroneous", ":s 432 me b@d :Erroneous Nickname",
+                                    "*** Nick Name b@d is erroneous, the nick stays me"},
+                    RefusedNickCase{"WithoutTheNick", ":s 433 me", "*** Nick Name  is in use, the nick stays me"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The next login's nick is the login's again: its refusal falls back.
+TEST_F(CommandsTest, TheNextLoginFallsBackToTheSecondNickAgain)
+{
+    SetupDlg->tNickName2->setText("me2");
+    Receive(":s 001 me :Welcome");
+    IRCForm->SXConnectMsg();
+
+    Receive(":s 433 * me :Nickname is already in use");
+
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name me is used, try me2"});
+    EXPECT_EQ(Sent().back(), "Nick me2\r\n");
+    EXPECT_EQ(CurrentNick, "me2");
+}
+
 // --- bad input ---
 
 TEST_F(CommandsTest, AReplyWithAHundredParametersShowsWhatTheTableHolds)
