@@ -50,11 +50,14 @@ void TIRCForm::VERSION1Click(QObject*)
 void TIRCForm::STATS1Click(QObject*)
 {
     emptyServerBox();
-    const auto value = ask(QStringLiteral("Statistics Information"), ServerNamePrompt);
+    // Servers answer one statistics letter a query; the server's up time
+    // (u) is one that every server gives everyone.
+    const auto value = ask(QStringLiteral("Statistics Information"),
+                           QStringLiteral("Statistics letter, then IRC Server Name (optional)"), ShortString("u"));
     // Lines that came in while the prompt was open do not belong to this request.
     emptyServerBox();
     if (value)
-        SendMsgToServer("STATS chiklmoyu " + *value);
+        SendMsgToServer("STATS " + *value);
 }
 
 void TIRCForm::LINKS1Click(QObject*)

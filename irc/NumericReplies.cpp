@@ -35,11 +35,33 @@ LineString eachWithBlankAfter(int first, int last)
     return text;
 }
 
+// The reply's last parameter after the one at index after: its trailing
+// parameter, or its last token when it has none; empty when there is none.
+LineString lastParameterAfter(int after, int count)
+{
+    if (!token(count).isEmpty())
+        return count > after ? token(count) : LineString();
+    return count - 1 > after ? token(count - 1) : LineString();
+}
+
 // The error range, but for the errors the table handles itself.
 bool isErrorReply(int code)
 {
-    return code >= ERR_NOSUCHNICK && code <= ERR_USERSDONTMATCH && code != ERR_NOMOTD && code != ERR_NICKNAMEINUSE &&
-           code != ERR_NOOPERHOST;
+    return code >= ERR_NOSUCHNICK && code <= ERR_USERSDONTMATCH && code != ERR_NOMOTD &&
+           code != ERR_ERRONEUSNICKNAME && code != ERR_NICKNAMEINUSE && code != ERR_NOOPERHOST;
+}
+
+// The Who Is box's fields show texts as the panes do, without formatting codes.
+void setWhoisField(QLineEdit* field, const LineString& text)
+{
+    field->setText(WithoutFormatting(text.view()).toQString());
+}
+
+// The box shows the answers about one nick: a reply about another (the
+// history query's server line for a nick that left, say) is not for it.
+bool aboutTheShownNick()
+{
+    return token(3).toQString() == WhoisBox->Edit1->text();
 }
 
 void information(const LineString& text)
@@ -123,9 +145,9 @@ void TIRCForm::NumericReply(int ReplyCode)
     switch (ReplyCode) {
     case RPL_WHOISUSER:
         WhoisBox->show();
-        WhoisBox->Edit1->setText(token(3).toQString());
-        WhoisBox->Edit2->setText(token(7).toQString());
-        WhoisBox->Edit3->setText((token(4) + "@" + token(5)).toQString());
+        setWhoisField(WhoisBox->Edit1, token(3));
+        setWhoisField(WhoisBox->Edit2, token(7));
+        setWhoisField(WhoisBox->Edit3, token(4) + "@" + token(5));
         break;
     case ERR_NOOPERHOST:
         ServerLineMessage("This IRC Server doesn't allow connections from the client's host as an operator.",
@@ -146,24 +168,27 @@ void TIRCForm::NumericReply(int ReplyCode)
         information("[" + token(3) + "] is " + token(4) + "@" + token(5) + "(" + token(7) + ")");
         break;
     case RPL_WHOISSERVER:
-        WhoisBox->Edit6->setText((token(4) + " (" + token(5) + ")").toQString());
+        if (aboutTheShownNick())
+            setWhoisField(WhoisBox->Edit6, token(4) + " (" + token(5) + ")");
         break;
     case RPL_WHOISOPERATOR:
         AddSystemMsg("*** " + token(3) + " is an IRC operator");
-        if (token(3).toQString() == WhoisBox->Edit1->text())
+        if (aboutTheShownNick())
             WhoisBox->CheckBox1->setChecked(true);
         break;
     case RPL_WHOISIDLE:
-        WhoisBox->Edit4->setText(("Has been idle for " + token(4) + " seconds").toQString());
+        if (aboutTheShownNick())
+            setWhoisField(WhoisBox->Edit4, "Has been idle for " + token(4) + " seconds");
         break;
     case RPL_WHOISCHANNELS:
-        WhoisBox->Edit5->setText(token(4).toQString());
+        if (aboutTheShownNick())
+            setWhoisField(WhoisBox->Edit5, token(4));
         break;
     case RPL_AWAY:
         AddSystemMsg("*** " + token(3) + " is away : " + token(4));
         break;
     case RPL_TOPIC:
-        TopicLine->setText(token(4).toQString());
+        TopicLine->setText(WithoutFormatting(token(4).view()).toQString());
         break;
     case RPL_LISTSTART:
         break;
@@ -188,6 +213,7 @@ void TIRCForm::NumericReply(int ReplyCode)
     case RPL_STATSCONN: case RPL_LUSERCLIENT: case RPL_LUSEROP: case RPL_LUSERUNKNOWN:
     case RPL_LUSERCHANNELS: case RPL_LUSERME:
     case RPL_LINKS: case RPL_INFO: case RPL_MOTD: case RPL_MOTDSTART:
+    case RPL_STATSLINKINFO: case RPL_STATSCOMMANDS: case RPL_STATSUPTIME:
         serverBoxLine(eachWithBlankBefore(3, count - 1));
         break;
     case RPL_STATSCLINE:
@@ -210,7 +236,9 @@ void TIRCForm::NumericReply(int ReplyCode)
         showServerBox();
         break;
     case RPL_TIME:
-        information("[" + token(3) + "] " + token(6));
+        // The time text follows the server name, behind the time value and
+        // offset where a server sends those too.
+        information("[" + token(3) + "] " + lastParameterAfter(3, count));
         break;
     case RPL_LISTEND:
         ChannelResultReply(ReplyCode);

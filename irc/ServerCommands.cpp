@@ -1,6 +1,7 @@
 // The word commands of a server line: conversation to the dialog pane,
-// channel events to the system pane and the user list, a server ERROR ends
-// the connection, anything else is shown raw.
+// channel events and invitations to the system pane and the user list, a
+// server ERROR ends the connection, anything else is shown raw.
+#include "ChannelActions.h"
 #include "Ctcp.h"
 #include "Kicked.h"
 #include "UserList.h"
@@ -8,6 +9,7 @@
 #include "app/Irc.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
+#include "irc/PaneRows.h"
 #include "irc/Protocol.h"
 #include "platform/ModalBox.h"
 
@@ -73,6 +75,20 @@ void kick(TIRCForm& form)
                       token(4));
 }
 
+// An invitation (tokens: sender, INVITE, invited nick, channel). A user
+// in no channel finds the channel in the empty Channel field, so that Join
+// takes it up in one click.
+void invite(TIRCForm& form)
+{
+    const ShortString invited(token(2).view());
+    const LineString& channel = token(3);
+    form.AddSystemMsg("*** " + NickOf(token(0)) + " invites " +
+                      (SameNick(invited, CurrentNick) ? LineString("you") : LineString(invited.view())) + " to " +
+                      channel);
+    if (SameNick(invited, CurrentNick) && JoinedChannel(form).isEmpty() && form.Topic->currentText().isEmpty())
+        form.Topic->setEditText(ShortString(channel.view()).toQString());
+}
+
 // The server's ERROR line carries no prefix, so its command word is token 0.
 // A relayed line always names its sender first, so no other user can send
 // it, whatever that user's nick ("ERRORbot") or the words that follow.
@@ -115,7 +131,7 @@ void TIRCForm::ServerCommand(int& ReplyCode)
         join(*this);
     } else if (command == "TOPIC") {
         AddSystemMsg("[" + NickOf(token(0)) + "]" + " change topic to " + token(3));
-        TopicLine->setText(token(3).toQString());
+        TopicLine->setText(WithoutFormatting(token(3).view()).toQString());
     } else if (command == "NICK") {
         nickChange(*this);
     } else if (command == "PART") {
@@ -124,6 +140,8 @@ void TIRCForm::ServerCommand(int& ReplyCode)
         AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
     } else if (command == "KICK") {
         kick(*this);
+    } else if (command == "INVITE") {
+        invite(*this);
     } else {
         AddSystemMsg("->[" + command + "]" + CurrentLine);
         ReplyCode = -1;

@@ -81,24 +81,25 @@ TEST_F(MenuCommands, ServerQueriesAnswerInTheirBoxes)
     EXPECT_TRUE(messages(TMsgDlgType::mtInformation).back().startsWith("[irc.chatova.test] "));
 
     // Each query's replies come into an emptied box, which its closing
-    // reply shows. This server answers the statistics letter c with the
-    // closing reply alone, and has no administrator lines configured.
+    // reply shows. Statistics are asked for the up time, the prompt's
+    // letter; this server has no administrator lines configured.
     struct Query {
         QAction* entry;
+        const char* value;
         const char* closingReply;
         QStringList lines;
     };
     const Query queries[] = {
-        {IRCForm->STATS1, " 219 ann c ", {}},
-        {IRCForm->LINKS1, " 365 ann ", {" irc.chatova.test irc.chatova.test"}},
-        {IRCForm->DESCRIPTION1, " 374 ann ", {" ngIRCd 26.1-", " Birth Date: ", " On-line since "}},
-        {IRCForm->Administrator1, " 259 ann ", {"", "", ""}},
+        {IRCForm->STATS1, "u", " 219 ann u ", {" Server Up "}},
+        {IRCForm->LINKS1, "", " 365 ann ", {" irc.chatova.test irc.chatova.test"}},
+        {IRCForm->DESCRIPTION1, "", " 374 ann ", {" ngIRCd 26.1-", " Birth Date: ", " On-line since "}},
+        {IRCForm->Administrator1, "", " 259 ann ", {"", "", ""}},
     };
     for (const Query& query : queries) {
         SCOPED_TRACE(query.entry->text().toStdString());
         ServerBox->hide();
         const int from = int(app.TrafficLog().size());
-        choose(query.entry, "");
+        choose(query.entry, query.value);
         ASSERT_TRUE(app.WaitForTraffic(query.closingReply, clBlue, from).has_value()) << trafficText().toStdString();
         EXPECT_TRUE(ServerBox->isVisible());
         const QStringList shown = textsOf(ServerBox->BigText1);

@@ -32,7 +32,8 @@ void PrintTo(const PromptCase& c, std::ostream* out) { *out << c.name; }
 const PromptCase promptCases[] = {
     {"Version", &TIRCForm::VERSION1Click, "Version Information", "IRC Server Name (optional)", "irc.x", "VERSION irc.x"},
     {"VersionOfOwnServer", &TIRCForm::VERSION1Click, "Version Information", "IRC Server Name (optional)", "", "VERSION "},
-    {"Stats", &TIRCForm::STATS1Click, "Statistics Information", "IRC Server Name (optional)", "irc.x", "STATS chiklmoyu irc.x"},
+    {"Stats", &TIRCForm::STATS1Click, "Statistics Information", "Statistics letter, then IRC Server Name (optional)", "u", "STATS u"},
+    {"StatsOfAnotherServer", &TIRCForm::STATS1Click, "Statistics Information", "Statistics letter, then IRC Server Name (optional)", "m irc.x", "STATS m irc.x"},
     {"Links", &TIRCForm::LINKS1Click, "Links Information", "[[<Remote Server>] <server mask>] (optional)", "*.net", "LINKS *.net"},
     {"Time", &TIRCForm::TIME1Click, "Time Information", "IRC Server Name (optional)", "", "TIME "},
     {"Description", &TIRCForm::DESCRIPTION1Click, "Server Description", "IRC Server Name (optional)", "irc.x", "INFO irc.x"},
@@ -77,8 +78,14 @@ protected:
         // Only the operator password is hidden while it is typed.
         EXPECT_EQ(box.masked, GetParam().handler == &TIRCForm::BeOperator1Click);
     }
-    // Change Nickname starts from the nick in use, every other prompt empty.
-    const char* preset() const { return GetParam().handler == &TIRCForm::ChangeNickname1Click ? "me" : ""; }
+    // Change Nickname starts from the nick in use, Stats from the up time
+    // letter, every other prompt empty.
+    const char* preset() const
+    {
+        if (GetParam().handler == &TIRCForm::ChangeNickname1Click)
+            return "me";
+        return GetParam().handler == &TIRCForm::STATS1Click ? "u" : "";
+    }
 };
 
 TEST_P(PromptTest, OkSendsTheLineWithTheValueAsTyped)

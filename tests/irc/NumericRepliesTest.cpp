@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         ServerBoxCase{"Motd", ":s 372 me :- be nice", " - be nice"},
         ServerBoxCase{"MotdStart", ":s 375 me :- s Message of the day -", " - s Message of the day -"},
         ServerBoxCase{"StatsFromToken4", ":s 213 me C host * name 6667 :class", " host * name 6667 class"},
+        ServerBoxCase{"StatsUpTime", ":s 242 me :Server Up 0 days, 0:00:05", " Server Up 0 days, 0:00:05"},
+        ServerBoxCase{"StatsCommands", ":s 212 me PRIVMSG 12 480 0", " PRIVMSG 12 480"},
+        ServerBoxCase{"StatsLinks", ":s 211 me s 0 10 800 9 700 :60", " s 0 10 800 9 700 60"},
         ServerBoxCase{"WhoFromToken2", ":s 352 me #c u h s bob H :0 Bob", " me #c u h s bob H 0 Bob"},
         ServerBoxCase{"NothingToShow", ":s 001 me", ""},
         ServerBoxCase{"AdminLocation", ":s 257 me :Somewhere far", "Somewhere far"},
@@ -240,6 +243,41 @@ TEST_F(CommandsTest, ANewQueryKeepsTheFieldsItDoesNotFill)
     EXPECT_FALSE(WhoisBox->CheckBox1->isChecked());
 }
 
+TEST_F(CommandsTest, WhoisFieldsReadWithoutFormattingCodes)
+{
+    Receive(":s 311 me bob b host.x * :\x02" "Bob\x02 \x03" "04,01Smith\x03");
+    Receive(":s 312 me bob irc.x :The \x1dX\x1d server");
+    Receive(":s 317 me bob 42 1700000000 :seconds idle");
+    Receive(":s 319 me bob :\x02@#a\x0f +#b");
+
+    EXPECT_EQ(WhoisBox->Edit2->text().toStdString(), "Bob Smith");
+    EXPECT_EQ(WhoisBox->Edit6->text().toStdString(), "irc.x (The X server)");
+    EXPECT_EQ(WhoisBox->Edit5->text().toStdString(), "@#a +#b");
+}
+
+// A history query about carl while the box shows bob: its server line (the
+// server carl was on and when) and any other line about carl leave bob's
+// fields alone.
+TEST_F(CommandsTest, RepliesAboutAnotherNickLeaveTheShownNicksFields)
+{
+    Receive(":s 311 me bob b host.x * :Bob Smith");
+    Receive(":s 312 me bob irc.x :The X server");
+    Receive(":s 317 me bob 42 1700000000 :seconds idle");
+    Receive(":s 319 me bob :#a");
+
+    Receive(":s 314 me carl c old.x * :Carl");
+    Receive(":s 312 me carl irc.y :Fri Dec 25 09:00:00 2026");
+    Receive(":s 317 me carl 7 1700000000 :seconds idle");
+    Receive(":s 319 me carl :#b");
+    Receive(":s 369 me carl :End of WHOWAS");
+
+    EXPECT_EQ(WhoisBox->Edit1->text().toStdString(), "bob");
+    EXPECT_EQ(WhoisBox->Edit6->text().toStdString(), "irc.x (The X server)");
+    EXPECT_EQ(WhoisBox->Edit4->text().toStdString(), "Has been idle for 42 seconds");
+    EXPECT_EQ(WhoisBox->Edit5->text().toStdString(), "#a");
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"[carl] is c@old.x(Carl)"});
+}
+
 TEST_F(CommandsTest, PartsOfAWhoisReplyThatAreMissingReadAsEmpty)
 {
     Receive(":s 311 me :bob");
@@ -275,7 +313,10 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxTest,
     testing::Values(
         BoxCase{"Time", ":s 391 me s 0 0 :Tuesday", TMsgDlgType::mtInformation, "[s] Tuesday"},
-        BoxCase{"TimeWithoutValueAndOffset", ":s 391 me s :Tuesday", TMsgDlgType::mtInformation, "[s] "},
+        BoxCase{"TimeWithoutValueAndOffset", ":s 391 me s :Tuesday", TMsgDlgType::mtInformation, "[s] Tuesday"},
+        BoxCase{"TimeWithoutTrailingParameter", ":s 391 me s Tuesday", TMsgDlgType::mtInformation, "[s] Tuesday"},
+        BoxCase{"TimeWithoutText", ":s 391 me s", TMsgDlgType::mtInformation, "[s] "},
+        BoxCase{"TimeWithEmptyText", ":s 391 me s :", TMsgDlgType::mtInformation, "[s] "},
         BoxCase{"Version", ":s 351 me ngircd-26 irc.x :comment", TMsgDlgType::mtInformation, "[irc.x] ngircd-26"},
         BoxCase{"NowOperator", ":s 381 me :You are now an IRC Operator", TMsgDlgType::mtInformation,
                 "You are now an IRC Operator"},
@@ -363,6 +404,12 @@ TEST_F(CommandsTest, AwayAndTopicReplies)
 
     EXPECT_EQ(SystemPane(), std::vector<std::string>{"*** bob is away : gone fishing"});
     EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), "the topic of #c");
+}
+
+TEST_F(CommandsTest, TopicReplyWithFormattingCodesReadsClean)
+{
+    Receive(":s 332 me #c :\x02" "Bold\x02 topic in \x03" "04red");
+    EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), "Bold topic in red");
 }
 
 // --- the nick fallback ---

@@ -104,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"KickWithVictimPrefix", ":op!o@h KICK #c bob!b@h :x", {"bob"}, {}, {"[bob] is being kicked by op from #c for x"}},
         EventCase{"KickWithMissingTokens", ":op!o@h KICK #c", {"op"}, {"op"}, {"[] is being kicked by op from #c for "}},
         EventCase{"Topic", ":bob!b@h TOPIC #c :fresh news", {"bob"}, {"bob"}, {"[bob] change topic to fresh news"}},
+        EventCase{"Invite", ":opbot!o@h INVITE me :#elsewhere", {"bob"}, {"bob"}, {"*** opbot invites you to #elsewhere"}},
+        EventCase{"InviteOfTheOwnNickInOtherCase", ":opbot!o@h INVITE ME #elsewhere", {}, {},
+                  {"*** opbot invites you to #elsewhere"}},
+        // A server may tell the channel's operators whom another one invited.
+        EventCase{"InviteOfAnother", ":opbot!o@h INVITE carl :#chat", {}, {}, {"*** opbot invites carl to #chat"}},
+        EventCase{"InviteWithMissingTokens", ":opbot!o@h INVITE ", {}, {}, {"*** opbot invites  to "}},
         EventCase{"ModeShowsNothing", ":irc.x MODE #c +o bob", {"bob"}, {"bob"}, {}},
         EventCase{"OwnModeShowsNothing", ":me MODE me :+i", {}, {}, {}},
         // Anything else: the raw line, then the default line of the numeric replies.
@@ -130,6 +136,33 @@ TEST_F(CommandsTest, TopicChangeFillsTheTopicLine)
 {
     Receive(":bob!b@h TOPIC #c :fresh news");
     EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), "fresh news");
+}
+
+TEST_F(CommandsTest, TopicWithFormattingCodesReadsClean)
+{
+    Receive(":bob!b@h TOPIC #c :\x02" "Bold\x02 topic in \x03" "04red\x03, \x1funderlined\x0f");
+    EXPECT_EQ(IRCForm->TopicLine->text().toStdString(), "Bold topic in red, underlined");
+    EXPECT_EQ(SystemPane(), std::vector<std::string>{"[bob] change topic to Bold topic in red, underlined"});
+}
+
+// An invitation to a user in no channel puts the channel into the empty
+// Channel field; a joined channel or a name typed there stays.
+TEST_F(CommandsTest, AnInvitationFillsOnlyAnEmptyChannelFieldOutsideAnyChannel)
+{
+    Receive(":opbot!o@h INVITE carl :#theirs");
+    EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
+
+    Receive(":opbot!o@h INVITE me :#elsewhere");
+    EXPECT_EQ(IRCForm->Topic->currentText().toStdString(), "#elsewhere");
+    IRCForm->JoinButtonClick();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"JOIN #elsewhere\r\n"});
+
+    Receive(":opbot!o@h INVITE me :#third");
+    EXPECT_EQ(IRCForm->Topic->currentText().toStdString(), "#elsewhere");
+    IRCForm->LeaveButtonClick();
+    IRCForm->Topic->setEditText("#typed");
+    Receive(":opbot!o@h INVITE me :#third");
+    EXPECT_EQ(IRCForm->Topic->currentText().toStdString(), "#typed");
 }
 
 TEST_F(CommandsTest, OwnJoinFlipsTheButtons)
