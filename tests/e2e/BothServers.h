@@ -5,21 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <type_traits>
-
 namespace e2e {
 
-// The two real servers, for a typed test that runs against each:
-// TYPED_TEST_SUITE(Suite, BothServers, ServerNames).
+// The two real servers, for a typed test that runs against each
+// (TYPED_TEST_SUITE(Suite, BothServers)); ctest lists each case with its
+// server's class, Suite.Case<e2e::TestInspircd>.
 using BothServers = testing::Types<TestIrcServer, TestInspircd>;
-
-struct ServerNames {
-    template <typename Server>
-    static std::string GetName(int)
-    {
-        return std::is_same_v<Server, TestIrcServer> ? "ngircd" : "InspIRCd";
-    }
-};
 
 } // namespace e2e

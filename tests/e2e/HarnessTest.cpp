@@ -26,7 +26,7 @@ bool processGroupExists(qint64 group)
 template <typename Server>
 class Harness : public testing::Test {};
 
-TYPED_TEST_SUITE(Harness, BothServers, ServerNames);
+TYPED_TEST_SUITE(Harness, BothServers);
 
 } // namespace
 

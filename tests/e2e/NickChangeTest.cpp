@@ -53,7 +53,7 @@ protected:
     AppSession app;
 };
 
-TYPED_TEST_SUITE(NickChange, BothServers, ServerNames);
+TYPED_TEST_SUITE(NickChange, BothServers);
 
 TYPED_TEST(NickChange, SlashNickToATakenNickKeepsTheNick)
 {

@@ -47,7 +47,7 @@ protected:
     AppSession app;
 };
 
-TYPED_TEST_SUITE(ServerTexts, BothServers, ServerNames);
+TYPED_TEST_SUITE(ServerTexts, BothServers);
 
 // Both servers write the date with the year.
 TYPED_TEST(ServerTexts, TimeShowsTheServersTimeText)

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Nicks and channel names ignore letter case.
                     OwnKickCase{"InOtherLetterCase", ":alice!a@h KICK #Chat ME :bye",
                                 "*** You were kicked from #Chat by alice (bye)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST_F(KickedTest, JoinThenRejoinsTheChannelInOneClick)
 {

@@ -493,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedNickCase{"Erroneous", ":s 432 me b@d :Erroneous Nickname",
                                     "*** Nick Name b@d is erroneous, the nick stays me"},
                     RefusedNickCase{"WithoutTheNick", ":s 433 me", "*** Nick Name  is in use, the nick stays me"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 // The next login's nick is the login's again: its refusal falls back.
 TEST_F(CommandsTest, TheNextLoginFallsBackToTheSecondNickAgain)
