@@ -84,10 +84,11 @@ TEST_P(ErrorNamedPeer, WhatItSendsKeepsItsOwnRuleAndTheUserStays)
     EXPECT_TRUE(app.boxes.boxes.empty()) << app.boxes.boxes.front().text.toStdString();
     expectStillConnected();
     EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{nick + " hello", nick + " NOTICE [psst]", nick + " last"}));
-    // The invitation and the wallops are commands the program does not
-    // know: each is shown raw, then with the default line.
+    // The invitation has its own line; the wallops are a command the
+    // program does not know, shown raw, then with the default line.
     const QStringList system = textsOf(IRCForm->BigText2);
-    EXPECT_TRUE(system.contains(QStringLiteral("->[INVITE]") + from + "INVITE ann #lair")) << system.join('\n').toStdString();
+    EXPECT_TRUE(system.contains(QStringLiteral("*** %1 invites you to #lair").arg(QString::fromLatin1(peer.Nick()))))
+        << system.join('\n').toStdString();
     EXPECT_TRUE(system.contains(QStringLiteral("->[WALLOPS]") + from + "WALLOPS :all hands"))
         << system.join('\n').toStdString();
     // The mode change arrived and, as every mode change, shows nothing.

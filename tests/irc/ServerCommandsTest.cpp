@@ -296,14 +296,12 @@ TEST_P(ErrorLookAlikeTest, KeepsItsOwnRuleAndTheConnection)
 INSTANTIATE_TEST_SUITE_P(
     ServerError, ErrorLookAlikeTest,
     testing::Values(
-        LookAlikeCase{"InviteFromErrorbot", ":ERRORbot!e@h INVITE me :#trap", {},
-                      {"->[INVITE]:ERRORbot!e@h INVITE me :#trap", "? *** -  #trap "}},
+        LookAlikeCase{"InviteFromErrorbot", ":ERRORbot!e@h INVITE me :#trap", {}, {"*** ERRORbot invites you to #trap"}},
         LookAlikeCase{"UnknownFromErrorbot", ":ERRORbot!e@h FROB me :x", {}, {"->[FROB]:ERRORbot!e@h FROB me :x", "? *** -  x "}},
         LookAlikeCase{"MessageFromErrorbot", ":ERRORbot!e@h PRIVMSG me :hi", {{"[ERRORbot ] hi", clBlue}}, {}},
         LookAlikeCase{"NoticeFromErrorbot", ":ERRORbot!e@h NOTICE me :hi", {{"[ERRORbot ] NOTICE [hi]", clBlue}}, {}},
         LookAlikeCase{"ModeFromErrorbot", ":ERRORbot!e@h MODE me :+i", {}, {}},
-        LookAlikeCase{"InviteFromError", ":ERROR!e@h INVITE me :#trap", {},
-                      {"->[INVITE]:ERROR!e@h INVITE me :#trap", "? *** -  #trap "}},
+        LookAlikeCase{"InviteFromError", ":ERROR!e@h INVITE me :#trap", {}, {"*** ERROR invites you to #trap"}},
         LookAlikeCase{"ServerNamedError", ":ERROR WALLOPS :hi", {}, {"->[WALLOPS]:ERROR WALLOPS :hi", "? *** -  "}},
         LookAlikeCase{"LongerWordWithoutPrefix", "ERRORS :x", {}, {"->[x]ERRORS :x", "? *** - "}},
         LookAlikeCase{"ShorterWordWithoutPrefix", "ERRO :x", {}, {"->[x]ERRO :x", "? *** - "}},
