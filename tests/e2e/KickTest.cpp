@@ -66,4 +66,28 @@ TEST_F(Kick, TheWindowShowsTheChannelLeftAndJoinRejoinsIt)
     EXPECT_EQ(IRCForm->UserName->text(), "#chat");
 }
 
+// A kick from a second channel, joined with a raw line beside the shown
+// one, leaves the shown channel as it is.
+TEST_F(Kick, AKickFromAnotherChannelLeavesTheShownOneAlone)
+{
+    ASSERT_TRUE(alice.Join("#other"));
+    IRCForm->AnalystUserInput("JOIN #other");
+    ASSERT_TRUE(alice.WaitForLine(":ann!~ann@127.0.0.1 JOIN :#other").has_value());
+
+    alice.Send("KICK #other ann :not here");
+
+    ASSERT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText2, "*** You were kicked from #other by alice (not here)"); }))
+        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+    EXPECT_EQ(ShownUsers(), (QStringList{"alice", "ann"}));
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
+    EXPECT_EQ(IRCForm->UserName->text(), "#chat");
+
+    // Still in the shown channel: Leave parts it without an error.
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+    EXPECT_TRUE(alice.WaitForLine(":ann!~ann@127.0.0.1 PART #chat").has_value());
+    EXPECT_TRUE(app.boxes.messages(TMsgDlgType::mtError).empty());
+}
+
 } // namespace
