@@ -71,6 +71,19 @@ TYPED_TEST(Harness, KillDropsClientsAndLeavesNoProcess)
     EXPECT_TRUE(WaitUntil([&] { return !processGroupExists(group); }));
 }
 
+// A configuration the server refuses ends it at once, and Start says so
+// instead of waiting for connections that never come.
+TEST(InspircdHarness, AServerThatStopsByItselfIsReportedAsSuch)
+{
+    TestInspircd server;
+    server.AddConfig("<include file=\"no-such-folder/no-such-file.conf\">");
+
+    EXPECT_FALSE(server.Start());
+
+    EXPECT_TRUE(server.Error().startsWith("the server ended at once")) << server.Error().toStdString();
+    EXPECT_FALSE(server.Running());
+}
+
 TEST(SilentListenerHarness, LeavesConnectsPending)
 {
     SilentListener silent;

@@ -15,11 +15,12 @@ namespace {
 
 // The watcher shell keeps the server in its process group and kills it as
 // soon as its standard input reaches end of file, which happens when the
-// test process ends in any way, even by a crash.
+// test process ends in any way, even by a crash. It ends with the server,
+// so a server that stops by itself (a bad configuration) is seen at once.
 constexpr const char* Watcher =
-    "\"$@\" </dev/null & server=$!\n"
-    "read -r ignored\n"
-    "kill -9 \"$server\" 2>/dev/null\n"
+    "exec 3<&0\n"
+    "\"$@\" </dev/null 3<&- & server=$!\n"
+    "(read -r ignored <&3; kill -9 \"$server\" 2>/dev/null) &\n"
     "wait \"$server\"\n";
 
 bool acceptsConnections(quint16 port)
