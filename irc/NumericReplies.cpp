@@ -207,6 +207,12 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     case RPL_WELCOME:
         Welcomed = true;
+        // The welcome names the nick the server registered (one it cut to
+        // its length, say); from here on only its NICK echo changes it.
+        if (!token(2).isEmpty()) {
+            CurrentNick = ShortString(token(2).view());
+            PNickName->setText(CurrentNick.toQString());
+        }
         serverBoxLine(eachWithBlankBefore(3, count - 1));
         break;
     case RPL_CREATED: case RPL_MYINFO: case RPL_MAP:

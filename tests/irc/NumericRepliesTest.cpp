@@ -495,6 +495,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedNickCase{"WithoutTheNick", ":s 433 me", "*** Nick Name  is in use, the nick stays me"}),
     CaseName);
 
+// A server that cuts a long nick to its length registers the cut one.
+TEST_F(CommandsTest, TheWelcomeNamesTheNickInUse)
+{
+    CurrentNick = "averyverylongnick";
+    IRCForm->PNickName->setText("averyverylongnick");
+
+    Receive(":s 001 averyvery :Welcome to the net averyvery!u@h");
+
+    EXPECT_EQ(CurrentNick, "averyvery");
+    EXPECT_EQ(IRCForm->PNickName->text().toStdString(), "averyvery");
+}
+
 // The next login's nick is the login's again: its refusal falls back.
 TEST_F(CommandsTest, TheNextLoginFallsBackToTheSecondNickAgain)
 {
