@@ -235,9 +235,12 @@ TEST_F(HostileServer, NewConnectionFromTheDialogLeavesNothingOfTheOldOne)
     ASSERT_TRUE(welcome.has_value());
     EXPECT_TRUE(app.TrafficLog()[size_t(*welcome)].text.startsWith(QStringLiteral(":b 001 ")));
 
-    // The old server goes; the new connection is not its to end.
+    // The old server goes; the new connection is not its to end. The new
+    // server's probe, sent after the close, is answered once the program
+    // has seen it.
     server.Close();
-    RunEventsFor(500);
+    next.Send("PING :sync\r\n");
+    ASSERT_TRUE(next.WaitForReceived("PONG :sync\r\n").has_value());
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
               std::vector<QString>{QStringLiteral("This IRC Server doesn't allow connections from the client's host as an operator.")});
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());

@@ -155,7 +155,8 @@ TEST_F(OpenBoxTest, ProbeBehindAnOpenBoxIsAnsweredAtOnceAndOnlyOnce)
     inFirstBox([&] {
         server->Send("PING :probe\r\n:s 999 me after\r\n");
         answeredWhileOpen = server->Receive(1);
-        RunEventsFor(100); // the rest of the data arrives too
+        // The rest of the data has been read too.
+        EXPECT_TRUE(WaitUntil([] { return UnreadByTheProgram() == 0; }));
         interpretedWhileOpen = received();
     });
     server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
@@ -165,7 +166,7 @@ TEST_F(OpenBoxTest, ProbeBehindAnOpenBoxIsAnsweredAtOnceAndOnlyOnce)
     EXPECT_EQ(interpretedWhileOpen, std::vector<std::string>{errorReply}) << "the others wait for the box";
     EXPECT_EQ(received(), (std::vector<std::string>{errorReply, "PING :probe", ":s 999 me after"}));
     EXPECT_EQ(pongs().size(), 1u);
-    EXPECT_TRUE(server->ReceiveNothing().isEmpty()) << "no second answer";
+    EXPECT_EQ(server->ReceiveBeforeSync(), QByteArray()) << "no second answer";
 }
 
 TEST_F(OpenBoxTest, ProbeInTheSameReadAsTheBoxIsAnsweredBeforeItOpens)

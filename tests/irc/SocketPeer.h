@@ -55,7 +55,22 @@ public:
         RunEventsUntil([&] { return peer->bytesAvailable() >= count; });
         return peer->readAll();
     }
-    // Whatever arrives within a short while: for checking that nothing does.
+    // What the program sent before it answered a "PING :sync": everything it
+    // had to say about the lines it received before the probe.
+    QByteArray ReceiveBeforeSync()
+    {
+        Send("PING :sync\r\n");
+        const QByteArray answer = "PONG :sync\r\n";
+        QByteArray bytes;
+        WaitUntil([&] {
+            bytes += peer->readAll();
+            return bytes.endsWith(answer);
+        });
+        return bytes.endsWith(answer) ? bytes.chopped(answer.size()) : "no answer to PING :sync: " + bytes;
+    }
+    // Whatever arrives within a short while: for checking that nothing
+    // does where the program cannot be asked (its reading is held, or its
+    // connection is closed).
     QByteArray ReceiveNothing()
     {
         RunEventsFor(200);

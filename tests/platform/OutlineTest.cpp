@@ -4,7 +4,6 @@
 #include "platform/Outline.h"
 #include "tests/support/Wait.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -139,7 +138,7 @@ TEST(Outline, ClearEmptiesTheEntriesTheViewAndTheIndex)
     EXPECT_EQ(tree.model()->rowCount(), 0);
     EXPECT_EQ(tree.SelectedItem(), 0);
     EXPECT_EQ(tree.FindFirstLevel("#a"), 0);
-    QTest::qWait(100); // past a batch interval: nothing left over comes back
+    RunEventsFor(100); // past a batch interval: nothing left over comes back
     EXPECT_EQ(tree.model()->rowCount(), 0);
     EXPECT_EQ(tree.AddFirstLevel("#a y"), 1);
     EXPECT_EQ(tree.FindFirstLevel("#a"), 1);

@@ -1,7 +1,7 @@
 // The text view's picture, read back from grabbed pixels.
 #include "BigTextFixture.h"
+#include "tests/support/Wait.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
@@ -92,10 +92,7 @@ protected:
     // Runs the event loop until the view has shown what it holds.
     void WaitForFrame() const
     {
-        QDeadlineTimer deadline(5000);
-        while (view->ChangesPending() && !deadline.hasExpired())
-            QTest::qWait(1);
-        EXPECT_FALSE(view->ChangesPending());
+        EXPECT_TRUE(WaitUntil([this] { return !view->ChangesPending(); }));
         QApplication::processEvents();
     }
 

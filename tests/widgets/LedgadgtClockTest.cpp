@@ -1,9 +1,9 @@
 // The LED clock: the text it shows for a time of day, its cells and its timer.
 #include "LedgadgtPicture.h"
+#include "tests/support/Wait.h"
 
 #include <QLocale>
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ledtest;
@@ -182,7 +182,7 @@ TEST_F(LedClock, DisabledClockDoesNotTick)
     EXPECT_FALSE(clock.Enabled());
     EXPECT_FALSE(clock.isEnabled());
     EXPECT_FALSE(clock.Timer()->IsRunning());
-    QTest::qWait(100);
+    RunEventsFor(100);
     EXPECT_EQ(ticks.count(), 0);
 
     clock.setEnabled(true); // the control's own flag, however it is set
