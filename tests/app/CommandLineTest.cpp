@@ -132,7 +132,7 @@ TEST(CommandLine, TheProgramAnswersWithoutStarting)
     }
 }
 
-using StartServerTest = FormTest;
+using StartServerTest = FormsTest;
 
 // The first activation presets the connect dialog with the server of the
 // command line, over the default server of the settings.

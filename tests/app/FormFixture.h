@@ -7,9 +7,6 @@
 
 #include <QComboBox>
 
-// The forms' fixture under the name the settings tests knew it by.
-using FormTest = FormsTest;
-
 // The twelve server entries written on first use, in file form.
 inline const QByteArray seededServers = "[Server]\n"
                                         "1=irc.efnet.org\n"

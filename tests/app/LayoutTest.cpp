@@ -21,7 +21,7 @@
 
 namespace {
 
-using LayoutTest = FormTest;
+using LayoutTest = FormsTest;
 
 struct Control {
     const char* name;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using ResizeTest = FormTest;
+using ResizeTest = FormsTest;
 
 struct Place {
     QWidget* control;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using SettingsTest = FormTest;
+using SettingsTest = FormsTest;
 
 const QStringList defaultServerList{
     "irc.efnet.org", "irc.undernet.org", "irc.dal.net",     "irc.quakenet.org", "irc.rizon.net", "irc.oftc.net",
@@ -207,7 +207,7 @@ TEST_F(SettingsTest, ByteOrderMarkBeforeTheFirstSectionIsIgnoredAndKept)
 }
 
 // A settings file in place that cannot be read.
-class UnreadableSettingsTest : public FormTest {
+class UnreadableSettingsTest : public FormsTest {
 protected:
     QString saying() const
     {
@@ -266,11 +266,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileSettingsTest, testing::ValuesIn(NotAFile
 
 // A folder whose name is taken by a file cannot be created, whoever runs
 // the tests.
-class UnwritableSettingsTest : public FormTest {
+class UnwritableSettingsTest : public FormsTest {
 protected:
     void SetUp() override
     {
-        FormTest::SetUp();
+        FormsTest::SetUp();
         QFile blocker(configHome() + QStringLiteral("/chatova"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }

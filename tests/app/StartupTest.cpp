@@ -19,7 +19,7 @@ struct FormRow {
 
 } // namespace
 
-using StartupTest = FormTest;
+using StartupTest = FormsTest;
 
 TEST_F(StartupTest, NineFormsInTheirOrderWithTheMainWindowFirst)
 {

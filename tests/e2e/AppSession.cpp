@@ -2,11 +2,11 @@
 
 #include "PeerClient.h"
 #include "app/ConnectionState.h"
-#include "app/Forms.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Ircconn.h"
+#include "tests/support/PaneTexts.h"
 #include "widgets/BigText.h"
 
 #include <QComboBox>
@@ -76,8 +76,8 @@ std::optional<int> AppSession::WaitForTraffic(const QString& contains, TColor co
 QStringList ShownUsers()
 {
     QStringList users;
-    for (int row = 0; row < IRCForm->ListBox1->count(); ++row)
-        users << IRCForm->ListBox1->item(row)->text();
+    for (const std::string& user : UsersOf(IRCForm->ListBox1))
+        users << QString::fromStdString(user);
     users.sort();
     return users;
 }

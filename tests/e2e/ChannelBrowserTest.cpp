@@ -3,7 +3,7 @@
 // users when Names is ticked), a double click on a user looks it up, and a
 // channel joined afterwards fills the user list instead of the tree.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -188,8 +188,8 @@ TEST_F(ChannelBrowser, AChannelJoinedAfterwardsFillsTheUserListNotTheTree)
     DebugBox->Edit1->setText("JOIN #one");
     QTest::keyClick(DebugBox->Edit1, Qt::Key_Return);
 
-    ASSERT_TRUE(WaitUntil([] { return usersOf(IRCForm->ListBox1) == QStringList{"ann", "bob", "carl", "dave"}; }))
-        << usersOf(IRCForm->ListBox1).join(' ').toStdString();
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob", "carl", "dave"}; }))
+        << ShownUsers().join(' ').toStdString();
     ASSERT_TRUE(app.WaitForTraffic(" 366 ann #one ", clBlue).has_value());
     EXPECT_EQ(treeOf(IRCForm->Outline1), listed);
     EXPECT_TRUE(app.boxes.boxes.empty());

@@ -3,7 +3,7 @@
 // field, the other client's talk, the topic, a user looked up with a double
 // click, leaving, and the slash commands.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -100,8 +100,8 @@ TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 
     bob.Say("#chat", "hi ann");
     const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << textsOf(pane).join('\n').toStdString();
-    EXPECT_EQ(textsOf(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 4; })) << ShownTexts(pane).join('\n').toStdString();
+    EXPECT_EQ(ShownTexts(pane), (QStringList{"[***SAY***] hello bob", "[**NOTICE*] a notice", "[**ACTION*] waves",
                                           "[bob      ] hi ann"}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
 
     typeAndEnter("/msg bob psst");
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG bob :psst").has_value());
-    EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
+    EXPECT_EQ(ShownTexts(IRCForm->BigText1), (QStringList{"[**ACTION*] waves", "[***SAY***] bob :psst"}));
 }
 
 // The reason goes out first; the bare QUIT of the disconnect that follows

@@ -2,7 +2,7 @@
 // WHOIS answer, a taken nick, another client's talk and channel events, a
 // refused nick change, and a server that refuses the login with ERROR.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -64,13 +64,13 @@ TEST_F(Commands, LoginRepliesShowTheInformationBoxAndTheConnectedLook)
     EXPECT_EQ(IRCForm->ServerName->text(), "127.0.0.1");
     EXPECT_FALSE(IRCForm->Connect1->isEnabled());
     EXPECT_TRUE(IRCForm->Disconnect1->isEnabled());
-    EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann!"))
-        << textsOf(ServerBox->BigText1).join('\n').toStdString();
-    EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Your host is irc.chatova.test"));
+    EXPECT_TRUE(PaneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann!"))
+        << ShownTexts(ServerBox->BigText1).join('\n').toStdString();
+    EXPECT_TRUE(PaneHasLineStarting(ServerBox->BigText1, " Your host is irc.chatova.test"));
     // The message of the day follows the box into view.
     EXPECT_TRUE(WaitUntil([] {
-        return paneHasLineStarting(ServerBox->BigText1, QStringLiteral(" - \"") + TestIrcServer::Motd);
-    })) << textsOf(ServerBox->BigText1).join('\n').toStdString();
+        return PaneHasLineStarting(ServerBox->BigText1, QStringLiteral(" - \"") + TestIrcServer::Motd);
+    })) << ShownTexts(ServerBox->BigText1).join('\n').toStdString();
     EXPECT_TRUE(app.boxes.boxes.empty());
 }
 
@@ -100,7 +100,7 @@ TEST_F(Commands, TakenNickLogsInUnderTheSecondNick)
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Nick Name ann is used, try ann2"});
     EXPECT_EQ(CurrentNick, "ann2");
     EXPECT_EQ(IRCForm->PNickName->text(), "ann2");
-    EXPECT_TRUE(paneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann2!"));
+    EXPECT_TRUE(PaneHasLineStarting(ServerBox->BigText1, " Welcome to the Internet Relay Network ann2!"));
     holder.Send("WHOIS ann2");
     EXPECT_TRUE(holder.WaitForLine(" 311 ann ann2 ").has_value());
 }
@@ -116,8 +116,8 @@ TEST_F(Commands, AnotherClientsMessageNoticeAndActionShowInBlue)
     bob.Say("ann", "\x01" "ACTION waves\x01");
 
     const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << textsOf(pane).join('\n').toStdString();
-    EXPECT_EQ(textsOf(pane),
+    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << ShownTexts(pane).join('\n').toStdString();
+    EXPECT_EQ(ShownTexts(pane),
               (QStringList{"[bob      ] hello ann", "[bob      ] NOTICE [a notice]", "[bob      ] ACTION [waves]"}));
     for (int32_t i = 0; i < pane->Count(); ++i)
         EXPECT_EQ(pane->LineAttributes(i).Foreground, clBlue) << i;
@@ -131,7 +131,7 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
-    EXPECT_TRUE(paneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << textsOf(system).join('\n').toStdString();
+    EXPECT_TRUE(PaneHas(system, "[ann] from ~ann@127.0.0.1 join #chat")) << ShownTexts(system).join('\n').toStdString();
 
     PeerClient bob("bob"), carl("carl");
     ASSERT_TRUE(bob.Connect(server.Port()));
@@ -139,7 +139,7 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(bob.Join("#chat"));
     ASSERT_TRUE(carl.Join("#chat"));
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob", "carl"}; }));
-    EXPECT_TRUE(paneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
+    EXPECT_TRUE(PaneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
 
     // The mode change the server confirms shows nothing.
     const int32_t beforeMode = system->Count();
@@ -150,22 +150,22 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
 
     bob.Send("KICK #chat carl :bye carl");
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob"}; }));
-    EXPECT_TRUE(paneHas(system, "[carl] is being kicked by bob from #chat for bye carl"));
+    EXPECT_TRUE(PaneHas(system, "[carl] is being kicked by bob from #chat for bye carl"));
 
     bob.Send("NICK rob");
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "rob"}; }));
-    EXPECT_TRUE(paneHas(system, "bob!~bob@127.0.0.1 change nick name as rob"));
+    EXPECT_TRUE(PaneHas(system, "bob!~bob@127.0.0.1 change nick name as rob"));
 
     bob.Send("PART #chat");
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
-    EXPECT_TRUE(paneHas(system, "[rob] from ~bob@127.0.0.1 leave #chat"));
+    EXPECT_TRUE(PaneHas(system, "[rob] from ~bob@127.0.0.1 leave #chat"));
 
     bob.Send("JOIN #chat");
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "rob"}; }));
     bob.Send("QUIT :gone home");
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     // The server puts a client's own quit reason in quotes.
-    EXPECT_TRUE(paneHas(system, "[rob] QUIT [\"gone home\"]")) << textsOf(system).join('\n').toStdString();
+    EXPECT_TRUE(PaneHas(system, "[rob] QUIT [\"gone home\"]")) << ShownTexts(system).join('\n').toStdString();
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);
 }
 
@@ -178,8 +178,8 @@ TEST_F(Commands, RefusedNickChangeLeavesTheConnectionUp)
     typeInDebugBox("NICK bob");
 
     // Once logged in, the refusal only says that the nick stays.
-    ASSERT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText2, "*** Nick Name bob is in use, the nick stays ann"); }))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+    ASSERT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText2, "*** Nick Name bob is in use, the nick stays ann"); }))
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_TRUE(app.boxes.messages(TMsgDlgType::mtInformation).empty());
     EXPECT_EQ(CurrentNick, "ann");
 
@@ -219,7 +219,7 @@ TEST(CommandsWithoutServer, ErrorDuringLoginReturnsToTheConnectDialog)
     EXPECT_EQ(IRCForm->ServerName->text(), "Not Connected");
     EXPECT_TRUE(IRCForm->Connect1->isEnabled());
     EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
-    EXPECT_TRUE(paneHas(IRCForm->BigText2, "->[AUTH]NOTICE AUTH :*** Looking up your hostname"));
+    EXPECT_TRUE(PaneHas(IRCForm->BigText2, "->[AUTH]NOTICE AUTH :*** Looking up your hostname"));
 }
 
 } // namespace

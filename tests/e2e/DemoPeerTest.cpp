@@ -1,7 +1,7 @@
 // The demo peer that tools/run --local starts: it sits in #chat, greets
 // whoever joins and answers what is said there, the program included.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -80,7 +80,7 @@ namespace {
 // The texts of the main window's dialog pane.
 QStringList dialogPane()
 {
-    return textsOf(IRCForm->BigText1);
+    return ShownTexts(IRCForm->BigText1);
 }
 
 bool paneHolds(const QString& text)

@@ -2,7 +2,7 @@
 // line: what they send keeps its own rule and the user stays connected;
 // only the server's own ERROR (no prefix) ends the connection.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 #include "tests/support/CaseNames.h"
@@ -50,7 +50,7 @@ protected:
     bool lastMessageShown()
     {
         peer.Say("ann", "last");
-        return WaitUntil([this] { return paneHas(IRCForm->BigText1, bracketed(peer.Nick()) + " last"); });
+        return WaitUntil([this] { return PaneHas(IRCForm->BigText1, bracketed(peer.Nick()) + " last"); });
     }
     // The nick in the dialog pane's fixed column.
     static QString bracketed(const QByteArray& nick)
@@ -80,20 +80,20 @@ TEST_P(ErrorNamedPeer, WhatItSendsKeepsItsOwnRuleAndTheUserStays)
     peer.Send("MODE #trap +v ann");
     peer.Send("WALLOPS :all hands");
 
-    ASSERT_TRUE(lastMessageShown()) << textsOf(IRCForm->BigText1).join('\n').toStdString();
+    ASSERT_TRUE(lastMessageShown()) << ShownTexts(IRCForm->BigText1).join('\n').toStdString();
     EXPECT_TRUE(app.boxes.boxes.empty()) << app.boxes.boxes.front().text.toStdString();
     expectStillConnected();
-    EXPECT_EQ(textsOf(IRCForm->BigText1), (QStringList{nick + " hello", nick + " NOTICE [psst]", nick + " last"}));
+    EXPECT_EQ(ShownTexts(IRCForm->BigText1), (QStringList{nick + " hello", nick + " NOTICE [psst]", nick + " last"}));
     // The invitation has its own line; the wallops are a command the
     // program does not know, shown raw, then with the default line.
-    const QStringList system = textsOf(IRCForm->BigText2);
+    const QStringList system = ShownTexts(IRCForm->BigText2);
     EXPECT_TRUE(system.contains(QStringLiteral("*** %1 invites you to #lair").arg(QString::fromLatin1(peer.Nick()))))
         << system.join('\n').toStdString();
     EXPECT_TRUE(system.contains(QStringLiteral("->[WALLOPS]") + from + "WALLOPS :all hands"))
         << system.join('\n').toStdString();
     // The mode change arrived and, as every mode change, shows nothing.
     EXPECT_TRUE(app.FindTraffic(from + "MODE #trap +v ann", clBlue).has_value());
-    EXPECT_FALSE(paneHasLineStarting(IRCForm->BigText2, QStringLiteral("->[MODE]")));
+    EXPECT_FALSE(PaneHasLineStarting(IRCForm->BigText2, QStringLiteral("->[MODE]")));
 }
 
 // The operator throws the user out: the server closes with its own ERROR

@@ -1,7 +1,7 @@
 // Kicked from the channel by a second client on a real server: the window
 // says so and shows the channel as left, and one press of Join rejoins it.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -42,8 +42,8 @@ TEST_F(Kick, TheWindowShowsTheChannelLeftAndJoinRejoinsIt)
 {
     alice.Send("KICK #chat ann :spam");
 
-    ASSERT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText2, "*** You were kicked from #chat by alice (spam)"); }))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+    ASSERT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText2, "*** You were kicked from #chat by alice (spam)"); }))
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_TRUE(ShownUsers().isEmpty());
     EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
     EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
@@ -76,8 +76,8 @@ TEST_F(Kick, AKickFromAnotherChannelLeavesTheShownOneAlone)
 
     alice.Send("KICK #other ann :not here");
 
-    ASSERT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText2, "*** You were kicked from #other by alice (not here)"); }))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+    ASSERT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText2, "*** You were kicked from #other by alice (not here)"); }))
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_EQ(ShownUsers(), (QStringList{"alice", "ann"}));
     EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());

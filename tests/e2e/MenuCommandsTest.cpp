@@ -3,7 +3,7 @@
 // client sees them, the nick change, the mode dialogs, and another
 // client's CTCP request answered.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -102,7 +102,7 @@ TEST_F(MenuCommands, ServerQueriesAnswerInTheirBoxes)
         choose(query.entry, query.value);
         ASSERT_TRUE(app.WaitForTraffic(query.closingReply, clBlue, from).has_value()) << trafficText().toStdString();
         EXPECT_TRUE(ServerBox->isVisible());
-        const QStringList shown = textsOf(ServerBox->BigText1);
+        const QStringList shown = ShownTexts(ServerBox->BigText1);
         ASSERT_EQ(shown.size(), query.lines.size()) << shown.join('\n').toStdString();
         for (qsizetype i = 0; i < shown.size(); ++i)
             EXPECT_TRUE(shown[i].startsWith(query.lines[i])) << shown[i].toStdString();
@@ -129,7 +129,7 @@ TEST_F(MenuCommands, WhoisAndWhowasFillTheWhoIsBoxOrShowTheError)
     choose(IRCForm->Whowas1, "bob");
     ASSERT_TRUE(waitForMessage(TMsgDlgType::mtError, 2)) << trafficText().toStdString();
     EXPECT_EQ(messages(TMsgDlgType::mtError).back(), "ann bob There was no such nickname  ");
-    EXPECT_TRUE(paneHasLineStarting(IRCForm->BigText2, "*** ERROR : ann bob There was no such nickname"));
+    EXPECT_TRUE(PaneHasLineStarting(IRCForm->BigText2, "*** ERROR : ann bob There was no such nickname"));
 }
 
 TEST_F(MenuCommands, InviteKickAndNickChangeReachTheOtherClient)
@@ -227,7 +227,7 @@ TEST_F(MenuCommands, ChannelModeDialogLinesReachTheServer)
     RunEventsFor(300);
     const std::vector<QString> errors = messages(TMsgDlgType::mtError);
     EXPECT_EQ(errors, std::vector<QString>{"ann p is unknown mode char for #chat  "});
-    QStringList newSystemLines = textsOf(IRCForm->BigText2).mid(systemBefore);
+    QStringList newSystemLines = ShownTexts(IRCForm->BigText2).mid(systemBefore);
     QStringList errorLines;
     for (const QString& error : errors)
         errorLines << "*** ERROR : " + error;
@@ -249,7 +249,7 @@ TEST_F(MenuCommands, AnotherClientsVersionRequestGetsOneNotice)
     EXPECT_TRUE(answer->endsWith(" NOTICE bob :\x01VERSION Chatova 1.0\x01")) << answer->toStdString();
     ASSERT_TRUE(WaitUntil([] { return IRCForm->BigText2->Count() >= 5; }));
     EXPECT_FALSE(bob.WaitForLine(" NOTICE bob :", 500).has_value()) << "the burst is answered once";
-    EXPECT_EQ(textsOf(IRCForm->BigText2).count("[bob] asks VERSION"), 5);
+    EXPECT_EQ(ShownTexts(IRCForm->BigText2).count("[bob] asks VERSION"), 5);
 }
 
 } // namespace

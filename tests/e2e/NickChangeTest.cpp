@@ -3,7 +3,7 @@
 // and says which nick was taken; only the server's echo changes the nick.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/BothServers.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 
 #include "app/ConnectionState.h"
@@ -37,7 +37,7 @@ protected:
     }
     static bool systemPaneShows(const QString& line)
     {
-        return WaitUntil([&] { return paneHas(IRCForm->BigText2, line); });
+        return WaitUntil([&] { return PaneHas(IRCForm->BigText2, line); });
     }
     // The nick the server knows the program by: a message to bob comes
     // from it.
@@ -62,7 +62,7 @@ TYPED_TEST(NickChange, SlashNickToATakenNickKeepsTheNick)
     this->typeAndEnter("/nick bob");
 
     EXPECT_TRUE(this->systemPaneShows("*** Nick Name bob is in use, the nick stays ann"))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_EQ(CurrentNick, "ann");
     EXPECT_EQ(IRCForm->PNickName->text(), "ann");
     EXPECT_TRUE(this->app.boxes.boxes.empty());
@@ -77,7 +77,7 @@ TYPED_TEST(NickChange, ChangeNicknameToATakenNickKeepsTheNick)
     IRCForm->ChangeNickname1->trigger();
 
     EXPECT_TRUE(this->systemPaneShows("*** Nick Name bob is in use, the nick stays ann"))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_EQ(CurrentNick, "ann");
     EXPECT_EQ(IRCForm->PNickName->text(), "ann");
     ASSERT_EQ(this->app.boxes.boxes.size(), 1u); // the prompt itself
@@ -98,7 +98,7 @@ TYPED_TEST(NickChange, AfterTheLoginsFallbackTheFirstNickIsAskedForWithoutABox)
     this->typeAndEnter("/nick ann");
 
     EXPECT_TRUE(this->systemPaneShows("*** Nick Name ann is in use, the nick stays ann2"))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
     EXPECT_EQ(this->app.boxes.boxes.size(), boxesOfTheLogin);
     EXPECT_EQ(CurrentNick, "ann2");
     EXPECT_EQ(this->nickSeenByBob(), "ann2");

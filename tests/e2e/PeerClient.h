@@ -11,9 +11,6 @@
 
 namespace e2e {
 
-// The one wait helper (tests/support/Wait.h), under the name the
-// end-to-end tests knew.
-using ::WaitUntil;
 
 // A second IRC client on the test server, driven by the test: it joins
 // channels, talks, and records every line it receives, so a test sees what

@@ -4,7 +4,7 @@
 // leaves the Who Is box's nick alone.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/BothServers.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 
 #include "app/Irc.h"
@@ -69,7 +69,7 @@ TYPED_TEST(ServerTexts, StatsAsksForTheUpTimeAndItsAnswerFillsTheServerBox)
     EXPECT_EQ(this->app.boxes.boxes.back().preset, "u");
     ASSERT_TRUE(this->app.WaitForTraffic("STATS u\r\n", clRed).has_value());
     ASSERT_TRUE(WaitUntil([] { return ServerBox->isVisible(); }));
-    const QStringList shown = textsOf(ServerBox->BigText1);
+    const QStringList shown = ShownTexts(ServerBox->BigText1);
     ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown[0].startsWith(" Server ") && shown[0].contains(" days")) << shown[0].toStdString();
     EXPECT_TRUE(this->app.boxes.messages(TMsgDlgType::mtError).empty());
@@ -81,10 +81,10 @@ TYPED_TEST(ServerTexts, APeersInvitationShowsItsLineAndJoinTakesIt)
 
     this->opbot.Send("INVITE ann #elsewhere");
 
-    ASSERT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText2, "*** opbot invites you to #elsewhere"); }))
-        << textsOf(IRCForm->BigText2).join('\n').toStdString();
-    EXPECT_FALSE(paneHasLineStarting(IRCForm->BigText2, "->[INVITE]"));
-    EXPECT_FALSE(paneHas(IRCForm->BigText2, "? *** -  #elsewhere"));
+    ASSERT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText2, "*** opbot invites you to #elsewhere"); }))
+        << ShownTexts(IRCForm->BigText2).join('\n').toStdString();
+    EXPECT_FALSE(PaneHasLineStarting(IRCForm->BigText2, "->[INVITE]"));
+    EXPECT_FALSE(PaneHas(IRCForm->BigText2, "? *** -  #elsewhere"));
     EXPECT_EQ(IRCForm->Topic->currentText(), "#elsewhere");
     EXPECT_TRUE(this->app.JoinWithButton("#elsewhere"));
 }

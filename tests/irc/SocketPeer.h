@@ -17,12 +17,6 @@
 #include <functional>
 #include <memory>
 
-// The old name of the one wait helper (tests/support/Wait.h).
-inline bool RunEventsUntil(const std::function<bool()>& done, int milliseconds = 5000)
-{
-    return WaitUntil(done, milliseconds);
-}
-
 class SocketPeer {
 public:
     // Connects form's ClientSocket1 to a new listener; the login that the
@@ -52,7 +46,7 @@ public:
     // received.
     QByteArray Receive(qsizetype count)
     {
-        RunEventsUntil([&] { return peer->bytesAvailable() >= count; });
+        WaitUntil([&] { return peer->bytesAvailable() >= count; });
         return peer->readAll();
     }
     // What the program sent before it answered a "PING :sync": everything it

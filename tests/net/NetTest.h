@@ -21,16 +21,6 @@
 #include <unistd.h>
 #include <vector>
 
-// The old names of the wait helpers (tests/support/Wait.h).
-inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 3000)
-{
-    return WaitUntil(done, milliseconds);
-}
-inline void Drain(int milliseconds = 200)
-{
-    RunEventsFor(milliseconds);
-}
-
 // A listening TCP socket on 127.0.0.1 with a free port.
 class Listener {
 public:

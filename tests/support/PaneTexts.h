@@ -1,18 +1,19 @@
 #pragma once
 
 // What a text view (a pane, a box's view, the traffic log) and a user list
-// show, in the form tests compare it in.
+// show: as bytes with their colours, for the rules about bytes, or as the
+// user reads them.
 #include "platform/Color.h"
 #include "widgets/BigText.h"
 
 #include <QListWidget>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ios>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One line of a view: its bytes and its text colour.
@@ -62,16 +63,24 @@ inline std::vector<std::string> TextsOf(const TBigText* pane, TColor colour)
     return texts;
 }
 
-inline bool PaneHas(const TBigText* pane, std::string_view text)
+// The lines as the user reads them (decoded as the view shows them).
+inline QStringList ShownTexts(const TBigText* pane)
 {
-    const std::vector<std::string> texts = TextsOf(pane);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
+    QStringList texts;
+    for (int32_t i = 0; i < pane->Count(); ++i)
+        texts << pane->LineText(i).toQString();
+    return texts;
 }
 
-inline bool PaneHasLineStarting(const TBigText* pane, std::string_view start)
+inline bool PaneHas(const TBigText* pane, const QString& text)
 {
-    const std::vector<std::string> texts = TextsOf(pane);
-    return std::any_of(texts.begin(), texts.end(), [start](const std::string& text) { return text.starts_with(start); });
+    return ShownTexts(pane).contains(text);
+}
+
+inline bool PaneHasLineStarting(const TBigText* pane, const QString& start)
+{
+    const QStringList texts = ShownTexts(pane);
+    return std::any_of(texts.begin(), texts.end(), [&start](const QString& text) { return text.startsWith(start); });
 }
 
 // The entries of a user list, in its order.
