@@ -3,9 +3,9 @@
 // users when Names is ticked), a double click on a user looks it up, and a
 // channel joined afterwards fills the user list instead of the tree.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"

@@ -3,9 +3,9 @@
 // field, the other client's talk, the topic, a user looked up with a double
 // click, leaving, and the slash commands.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"

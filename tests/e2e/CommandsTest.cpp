@@ -2,9 +2,9 @@
 // WHOIS answer, a taken nick, another client's talk and channel events, a
 // refused nick change, and a server that refuses the login with ERROR.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"

@@ -1,9 +1,9 @@
 // The demo peer that tools/run --local starts: it sits in #chat, greets
 // whoever joins and answers what is said there, the program included.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/Irc.h"
 #include "widgets/BigText.h"

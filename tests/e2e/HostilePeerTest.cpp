@@ -2,10 +2,10 @@
 // line: what they send keeps its own rule and the user stays connected;
 // only the server's own ERROR (no prefix) ends the connection.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"

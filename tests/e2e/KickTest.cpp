@@ -1,9 +1,9 @@
 // Kicked from the channel by a second client on a real server: the window
 // says so and shows the channel as left, and one press of Join rejoins it.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/Irc.h"
 

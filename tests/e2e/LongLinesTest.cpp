@@ -2,9 +2,9 @@
 // reply of a channel of 81 users and a message of 480 characters arrive
 // whole in the user list, the dialog pane and the traffic log.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/Irc.h"
 #include "tests/support/QtPrinters.h"

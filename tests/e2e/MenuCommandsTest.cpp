@@ -3,9 +3,9 @@
 // client sees them, the nick change, the mode dialogs, and another
 // client's CTCP request answered.
 #include "tests/e2e/AppSession.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace e2e;
 
@@ -248,7 +250,14 @@ TEST_F(MenuCommands, AnotherClientsVersionRequestGetsOneNotice)
     EXPECT_TRUE(answer->startsWith(":ann!")) << answer->toStdString();
     EXPECT_TRUE(answer->endsWith(" NOTICE bob :\x01VERSION Chatova 1.0\x01")) << answer->toStdString();
     ASSERT_TRUE(WaitUntil([] { return IRCForm->BigText2->Count() >= 5; }));
-    EXPECT_FALSE(bob.WaitForLine(" NOTICE bob :", 500).has_value()) << "the burst is answered once";
+    // A line the program sends after the burst reaches bob after any
+    // answer it gave to the burst.
+    IRCForm->SendMsgToServer("PRIVMSG bob :sync");
+    ASSERT_TRUE(bob.WaitForLine(" PRIVMSG bob :sync").has_value());
+    EXPECT_EQ(std::count_if(bob.Lines().begin(), bob.Lines().end(),
+                            [](const QByteArray& line) { return line.contains(" NOTICE bob :"); }),
+              1)
+        << "the burst is answered once";
     EXPECT_EQ(ShownTexts(IRCForm->BigText2).count("[bob] asks VERSION"), 5);
 }
 

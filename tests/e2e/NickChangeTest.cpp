@@ -3,8 +3,8 @@
 // and says which nick was taken; only the server's echo changes the nick.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/BothServers.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"

@@ -4,8 +4,8 @@
 // leaves the Who Is box's nick alone.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/BothServers.h"
-#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/Irc.h"
 #include "dialogs/Server.h"
