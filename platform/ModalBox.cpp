@@ -18,6 +18,9 @@ public:
                                                          : QMessageBox::Information,
                         TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        // Boxes show what servers and other users wrote: markup in it is
+        // shown as typed, never obeyed (Qt would guess rich text).
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     }
     bool Input(const QString& caption, const QString& prompt, QString& value) override

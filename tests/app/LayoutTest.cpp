@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QMetaMethod>
@@ -498,6 +499,19 @@ TEST_F(LayoutTest, EveryBindingResolves)
     ASSERT_NE(preferences, nullptr) << "the preference dialog binds its controls";
     const QStringList unresolved = IRCForm->Binder->Unresolved() + preferences->Unresolved();
     EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QStringLiteral("\n")).toStdString();
+}
+
+// Labels show nicks, channel and server names that come from the network:
+// every label of every form takes its text as typed, never as markup.
+TEST_F(LayoutTest, EveryLabelShowsItsTextAsTyped)
+{
+    int labels = 0;
+    for (QWidget* form : QApplication::topLevelWidgets())
+        for (const QLabel* label : form->findChildren<QLabel*>()) {
+            ++labels;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    EXPECT_GE(labels, 24);
 }
 
 TEST_F(LayoutTest, ActivatingTheWindowRunsFormActivate)
