@@ -61,10 +61,14 @@ ShortString typedText(const TIRCForm& form)
 }
 
 // The typed line: a slash command runs; anything else is sent as a message
-// of the selected kind to the recipient of UserName.
+// of the selected kind to the recipient of UserName. A line of nothing or
+// only blanks is not a message (servers refuse it with an error reply), so
+// nothing goes out.
 void sendTyped(TIRCForm& form, EchoRule echo)
 {
     ShortString text = typedText(form);
+    if (text.toQString().trimmed().isEmpty())
+        return;
     if (RunSlashCommand(form, text, echo))
         return;
     if (const std::optional<MessageKind> kind = selectedKind(form))

@@ -108,8 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                  {"[***SAY***] #chat : :)"}},
         ChatCase{"ActionWithAddFace", Kind::Action, Way::AddFace, "bob", "grins",
                  {"PRIVMSG bob :\x01" "ACTION grins :)\x01\r\n"}, {"[**ACTION*] bob :grins :)"}},
-        // Nothing is checked: an empty message and an empty recipient go as they are.
-        ChatCase{"EmptyMessage", Kind::Say, Way::Enter, "#chat", "", {"PRIVMSG #chat :\r\n"}, {"[***SAY***] "}},
+        // A message of nothing or only blanks is not sent, of any kind and
+        // in any way; the face of Add Face is a message of its own.
+        ChatCase{"EmptySayWithEnter", Kind::Say, Way::Enter, "#chat", "", {}, {}},
+        ChatCase{"EmptySayWithSend", Kind::Say, Way::Send, "#chat", "", {}, {}},
+        ChatCase{"BlankSayWithEnter", Kind::Say, Way::Enter, "#chat", "   ", {}, {}},
+        ChatCase{"BlankSayWithSend", Kind::Say, Way::Send, "bob", " \t ", {}, {}},
+        ChatCase{"EmptyActionWithEnter", Kind::Action, Way::Enter, "#chat", "", {}, {}},
+        ChatCase{"BlankActionWithSend", Kind::Action, Way::Send, "#chat", "  ", {}, {}},
+        ChatCase{"EmptyNoticeWithEnter", Kind::Notice, Way::Enter, "#chat", "", {}, {}},
+        ChatCase{"BlankNoticeWithSend", Kind::Notice, Way::Send, "bob", " ", {}, {}},
+        ChatCase{"BlankBeforeAPastedLineBreak", Kind::Say, Way::Enter, "#chat", "  \nQUIT :x", {}, {}},
+        ChatCase{"AddFaceToABlankMessage", Kind::Notice, Way::AddFace, "#chat", "  ", {"NOTICE #chat :   :)\r\n"},
+                 {"[**NOTICE*] #chat :   :)"}},
+        // The recipient is not checked: an empty one goes as it is.
         ChatCase{"EmptyRecipient", Kind::Say, Way::Send, "", "hi", {"PRIVMSG  :hi\r\n"}, {"[***SAY***]  :hi"}},
         // A pasted line break would start a command line of its own.
         ChatCase{"PastedLineBreak", Kind::Say, Way::Enter, "#chat", "one\nQUIT :two", {"PRIVMSG #chat :one\r\n"},
@@ -117,6 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChatCase{"NoKindSelectedWithEnter", Kind::None, Way::Enter, "#chat", "hi", {}, {}},
         ChatCase{"NoKindSelectedWithSend", Kind::None, Way::Send, "#chat", "hi", {}, {}}),
     CaseName);
+
+TEST_F(ChatInputTest, AddFaceWithoutAFaceToAnEmptyMessageSendsNothing)
+{
+    IRCForm->UserName->setText("#chat");
+    IRCForm->FaceCB->setEditText("");
+
+    QTest::mouseClick(IRCForm->AddFaceButton, Qt::LeftButton);
+
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(DialogPane().empty());
+}
 
 TEST_F(ChatInputTest, EnterIsConsumed)
 {
