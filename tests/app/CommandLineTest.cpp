@@ -66,6 +66,20 @@ TEST(CommandLine, MalformedInputIsNamed)
         {{"irc://host/#a%20b"}, "the channel name \"#a b\" holds a blank"},
         {{"irc://host/#a,#b"}, "holds a blank, a comma"},
         {{"irc://host/#a%07"}, "a control character"},
+        // Control characters in what is quoted are shown escaped: a line
+        // break starts no line of its own and a zero byte cuts nothing.
+        {{"irc://host/#a%0d%0aQUIT"}, "the channel name \"#a\\r\\nQUIT\" holds"},
+        {{"irc://host/#a%00b"}, "the channel name \"#a\\x00b\" holds"},
+        {{"irc://ho\u202est"}, "\"ho\\u{202e}st\" is not a host name"},
+        {{"irc://ho\x7fst"}, "\"ho\\x7fst\" is not a host name"},
+        {{"irc://host:6\u20287"}, "the port \"6\\u{2028}7\""},
+        {{"--x\ny"}, "unknown option \"--x\\ny\""},
+        {{"irc://user:pass@host"}, "user information (before \"@\") is not taken"},
+        {{"irc://user:pass@host:6667/#chat"}, "user information (before \"@\") is not taken"},
+        {{"irc://[::1]"}, "\"[::1]\" is an IPv6 address; IPv6 addresses are not supported yet"},
+        {{"ircs://[2001:db8::7]:6697/#chat"}, "\"[2001:db8::7]\" is an IPv6 address"},
+        {{"irc://[::1"}, "\"[::1\" is not an IPv6 address"},
+        {{"irc://[not:an:address]/#c"}, "\"[not:an:address]\" is not an IPv6 address"},
         {{"--verbose"}, "unknown option \"--verbose\""},
         {{"irc://a", "irc://b"}, "more than one server given"},
     };
@@ -76,6 +90,13 @@ TEST(CommandLine, MalformedInputIsNamed)
         EXPECT_FALSE(line.Server.has_value());
         EXPECT_TRUE(line.Error.contains(QString::fromUtf8(c.error))) << line.Error.toStdString();
     }
+}
+
+// User information is named as such, not taken for a port or a host.
+TEST(CommandLine, UserInformationIsNotTakenForAPort)
+{
+    const TCommandLine line = ParseCommandLine({"irc://user:pass@host"});
+    EXPECT_FALSE(line.Error.contains(QStringLiteral("port"))) << line.Error.toStdString();
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse)
@@ -107,6 +128,10 @@ TEST(CommandLine, TheProgramAnswersWithoutStarting)
         {{"irc://host:99999"}, 2, "", "chatova: irc://host:99999: the port \"99999\" is not a number from 1 to 65535\n"},
         {{"ftp://x"}, 2, "", "chatova: ftp://x: the scheme \"ftp\" is not irc or ircs\n"},
         {{"irc://host/#a b"}, 2, "", "holds a blank"},
+        {{"irc://host/#a%0d%0ab"}, 2, "",
+         "chatova: irc://host/#a%0d%0ab: the channel name \"#a\\r\\nb\" holds a blank, a comma or a control character\n"},
+        {{"irc://host/#a%00b"}, 2, "",
+         "chatova: irc://host/#a%00b: the channel name \"#a\\x00b\" holds a blank, a comma or a control character\n"},
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
