@@ -26,6 +26,7 @@ std::chrono::steady_clock::time_point NextCtcpAnswer;
 
 TConnectionTimes ConnectionTimes;
 size_t MaxWaitingBytes = DefaultMaxWaitingBytes;
+int MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
 qint64 RunGapMs = DefaultRunGapMs;
 
 void ResetConnectionState()
@@ -54,5 +55,6 @@ void ResetConnectionState()
     NextCtcpAnswer = {};
     ConnectionTimes = {};
     MaxWaitingBytes = DefaultMaxWaitingBytes;
+    MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
     RunGapMs = DefaultRunGapMs;
 }

@@ -57,6 +57,11 @@ extern TConnectionTimes ConnectionTimes;
 // program's memory. Tests lower it.
 constexpr size_t DefaultMaxWaitingBytes = size_t(4) << 20;
 extern size_t MaxWaitingBytes;
+// The entries the channel tree takes from one listing, over all levels; at
+// the cap the listing ends with a system line (irc/ChannelResults.cpp).
+// Tests lower it.
+constexpr int DefaultMaxChannelTreeEntries = 200000;
+extern int MaxChannelTreeEntries;
 // How long after the last box of a run of boxes a box-raising server line
 // still belongs to the run, even when it arrived only after that box had
 // closed (irc/ServerBoxes.cpp); tests end the gap at once instead of

@@ -2,8 +2,9 @@
 // received bytes (reads of at most 255 bytes, each one event of the loop
 // with the pending paints after it) into the tree of the shown main
 // window: a list of many channels, a list with the users of every channel,
-// one channel listed over and over, a new request emptying a big tree, and
-// the tree's memory per entry.
+// one channel listed over and over, a new request emptying a big tree, the
+// tree's memory per entry, entries nobody asked for, and a list past the
+// tree's cap.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
@@ -255,5 +256,71 @@ void MemoryPerEntry(benchmark::State& state)
     state.counters["text_bytes_per_entry"] = textPerEntry;
 }
 BENCHMARK(MemoryPerEntry)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A flood of list entries fed in slices, so the stream itself never sits
+// in memory: from entry first to entry first + entries - 1.
+void FeedListEntries(FloodWatch& watch, int first, int entries)
+{
+    constexpr int Slice = 10000;
+    for (int at = first; at < first + entries; at += Slice) {
+        std::string bytes;
+        for (int n = at; n < std::min(at + Slice, first + entries); ++n)
+            bytes += ListEntry(n);
+        watch.Feed(Reads(bytes));
+    }
+}
+
+bool CutSaid()
+{
+    const TBigText& system = *IRCForm->BigText2;
+    for (int32_t i = 0; i < system.Count(); ++i)
+        if (system.LineText(i).view().starts_with("*** The channel list was cut"))
+            return true;
+    return false;
+}
+
+// A list of range(0) entries, asked for when range(1) is 1, longer than
+// the tree's cap: asked for, the tree stops at the cap with its system
+// line and the rest costs no memory; nobody asked, the tree stays empty
+// and the heap flat (what grows is the traffic log, up to its line limit).
+void ListPastTheCap(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const bool asked = state.range(1) == 1;
+    ScriptedResponder boxes;
+    ShowMainWindow();
+    FloodWatch watch;
+    double growth = 0;
+    double growthAfterCap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        NewRequest(false);
+        ListingChannels = asked;
+        Prepare(boxes);
+        IRCForm->BigText2->Clear();
+        const size_t before = HeapInUse();
+        state.ResumeTiming();
+        FeedListEntries(watch, 0, MaxChannelTreeEntries);
+        const size_t atCap = HeapInUse();
+        FeedListEntries(watch, MaxChannelTreeEntries, entries - MaxChannelTreeEntries);
+        watch.Feed(Reads(":irc.example.net 323 me :End of /LIST\r\n"));
+        growth = double(HeapInUse()) - double(before);
+        growthAfterCap = double(HeapInUse()) - double(atCap);
+    }
+    if (IRCForm->Outline1->ItemCount() != (asked ? MaxChannelTreeEntries : 0) || CutSaid() != asked)
+        state.SkipWithError(asked ? "the tree did not stop at the cap with its system line"
+                                  : "entries nobody asked for went into the tree");
+    state.counters["tree_entries"] = IRCForm->Outline1->ItemCount();
+    state.counters["heap_growth_mb"] = growth / 1e6;
+    state.counters["heap_growth_after_cap_mb"] = growthAfterCap / 1e6;
+    state.counters["longest_read_ms"] = double(watch.longest) / 1e6;
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+BENCHMARK(ListPastTheCap)
+    ->ArgNames({"entries", "asked"})
+    ->Args({300000, 1})
+    ->Args({3000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

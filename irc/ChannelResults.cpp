@@ -1,5 +1,6 @@
-// The results of a channel list request and of the names lists: list
-// entries (322) and names (353) fill the channel tree of the Channels page,
+// The results of a channel list request and of the names lists: while the
+// listing the user asked for is outstanding, list entries (322) and names
+// (353) fill the channel tree of the Channels page, up to a cap,
 // a names list for the channel in the combo box fills the user list, and the
 // end replies (323, 366) close the request.
 #include "app/ConnectionState.h"
@@ -35,6 +36,21 @@ void forEachName(std::string_view names, Each&& each)
     }
 }
 
+// Whether the tree may take one more entry. At the cap the listing ends
+// there, with a system line saying so: what the server sends after it is
+// no longer taken.
+bool roomInTheTree(TIRCForm& form)
+{
+    if (form.Outline1->ItemCount() < MaxChannelTreeEntries)
+        return true;
+    ListingChannels = false;
+    form.Outline1->ShowPending();
+    ShowDefaultCursor();
+    form.AddSystemMsg("*** The channel list was cut at " + LineString(std::to_string(MaxChannelTreeEntries)) +
+                      " entries");
+    return false;
+}
+
 void listFinished(TIRCForm& form, const char* text)
 {
     // The tree is complete behind the box.
@@ -49,6 +65,10 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
 {
     switch (ReplyCode) {
     case RPL_LIST: {
+        // Only the listing the user asked for fills the tree; a server
+        // that sends entries unasked fills nothing.
+        if (!ListingChannels)
+            return;
         // own nick 2, channel 3, user count 4, topic 5 (trailing)
         if (!IsNumeric(token(4)) || StrToInt(token(4).toQString()) < SpinEdit1->value())
             return;
@@ -56,13 +76,16 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         LineString topic;
         for (int i = 5; i <= count; ++i)
             topic += " " + token(i);
-        if (Outline1->FindFirstLevel(token(3).view()) == 0 && count >= 5)
+        if (Outline1->FindFirstLevel(token(3).view()) == 0 && count >= 5 && roomInTheTree(*this))
             Outline1->AddFirstLevel(token(3) + " (" + token(4) + ") : " + topic);
         break;
     }
     case RPL_LISTEND:
-        if (!ckWNames->isChecked())
+        // Without names the end of the list is the end of the listing.
+        if (!ckWNames->isChecked()) {
+            ListingChannels = false;
             listFinished(*this, "Finish to get the channel/topic list");
+        }
         break;
     case RPL_NAMREPLY: {
         // own nick 2, channel kind 3, channel 4, names 5 (trailing)
@@ -85,10 +108,16 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         if (counted < SpinEdit1->value())
             return;
         int entry = Outline1->FindFirstLevel(channel);
-        if (entry == 0)
+        if (entry == 0) {
+            if (!roomInTheTree(*this))
+                return;
             entry = Outline1->AddFirstLevel(LineString(channel) + " (" + std::to_string(counted) + ")");
+        }
         // The tree shows each name as sent, its status mark kept.
-        forEachName(names, [&](std::string_view name) { Outline1->AddChild(entry, LineString(name)); });
+        forEachName(names, [&](std::string_view name) {
+            if (ListingChannels && roomInTheTree(*this))
+                Outline1->AddChild(entry, LineString(name));
+        });
         break;
     }
     case RPL_ENDOFNAMES:

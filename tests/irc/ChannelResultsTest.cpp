@@ -83,6 +83,7 @@ class ListEntryTest : public ChannelResults, public testing::WithParamInterface<
 
 TEST_P(ListEntryTest, BuildsTheTree)
 {
+    Listing();
     for (const char* line : GetParam().lines)
         Receive(line);
 
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ChannelResults, TheMinimumIsTheSpinEditsValue)
 {
+    Listing();
     IRCForm->SpinEdit1->setValue(-2);
     Receive(":s 322 me #a 0 :t");
     IRCForm->SpinEdit1->setValue(100);
@@ -124,6 +126,7 @@ TEST_F(ChannelResults, TheMinimumIsTheSpinEditsValue)
 
 TEST_F(ChannelResults, ACountThatIsNoIntegerIsAConversionError)
 {
+    Listing();
     EXPECT_THROW(Receive(":s 322 me #a 99999999999 :t"), EConvertError);
     EXPECT_THROW(Receive(":s 322 me #a :1 2"), EConvertError);
     EXPECT_TRUE(Tree().empty());
@@ -131,6 +134,7 @@ TEST_F(ChannelResults, ACountThatIsNoIntegerIsAConversionError)
 
 TEST_F(ChannelResults, AChannelNameThatFillsTheEntryStillFindsIt)
 {
+    Listing();
     const std::string name = "#" + std::string(511, 'c');
     for (int i = 0; i < 100; ++i)
         ReceiveTokens(322, {"s", "322", "me", name, "5", "topic"});
@@ -141,6 +145,7 @@ TEST_F(ChannelResults, AChannelNameThatFillsTheEntryStillFindsIt)
 
 TEST_F(ChannelResults, ALongTopicStaysWholeInItsEntry)
 {
+    Listing();
     const std::string topic(450, 't');
     Receive(LineString(":s 322 me #a 5 :" + topic));
 
@@ -159,13 +164,82 @@ TEST_F(ChannelResults, RepeatedEntriesForOneChannelKeepOne)
     EXPECT_EQ(Tree(), (std::vector<std::string>{"#flood (5) :  again ", "- a", "- b", "- c"}));
 }
 
+// --- entries nobody asked for ---
+
+// Only an outstanding listing fills the tree: before a request, and after
+// the end reply of one, list entries and names of other channels add
+// nothing (a server can send them by the million).
+TEST_F(ChannelResults, EntriesOutsideAListingFillNothing)
+{
+    const auto unasked = [this] {
+        Receive(":s 322 me #a 5 :t");
+        Receive(":s 353 me = #b :x y z");
+    };
+    unasked();
+    EXPECT_TRUE(Tree().empty()) << "before any request";
+
+    Listing();
+    Receive(":s 322 me #c 5 :t");
+    Receive(":s 323 me :End of LIST");
+    unasked();
+    EXPECT_EQ(Tree(), std::vector<std::string>{"#c (5) :  t "}) << "after a list without names";
+
+    IRCForm->ckWNames->setChecked(true);
+    Listing();
+    Receive(":s 323 me :End of LIST");
+    Receive(":s 353 me = #c :p q r");
+    Receive(":s 366 me * :End of /NAMES list.");
+    unasked();
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#c (5) :  t ", "- p", "- q", "- r"})) << "after a list with names";
+    EXPECT_TRUE(SystemPane().empty());
+}
+
+// The tree takes at most a cap of entries from one listing (lowered here,
+// put back with the connection state):
+// the listing ends at the cap with one system line, and nothing after it
+// is taken.
+class CappedTree : public ChannelResults {
+protected:
+    void SetUp() override
+    {
+        ChannelResults::SetUp();
+        MaxChannelTreeEntries = 5;
+    }
+    const std::vector<std::string> cut{"*** The channel list was cut at 5 entries"};
+};
+
+TEST_F(CappedTree, AListPastTheCapStopsThere)
+{
+    Listing();
+    for (int i = 1; i <= 8; ++i)
+        Receive(":s 322 me #c" + ShortString(std::to_string(i)) + " 5 :t");
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#c1 (5) :  t ", "#c2 (5) :  t ", "#c3 (5) :  t ", "#c4 (5) :  t ",
+                                                "#c5 (5) :  t "}));
+    EXPECT_EQ(SystemPane(), cut);
+    EXPECT_FALSE(ListingChannels);
+    EXPECT_FALSE(Hourglass());
+}
+
+TEST_F(CappedTree, NamesPastTheCapStopThere)
+{
+    Listing();
+    Receive(":s 322 me #a 5 :t");
+    Receive(":s 353 me = #a :p q r s t u");
+    Receive(":s 353 me = #z :x y z");
+
+    EXPECT_EQ(Tree(), (std::vector<std::string>{"#a (5) :  t ", "- p", "- q", "- r", "- s"}));
+    EXPECT_EQ(SystemPane(), cut);
+    EXPECT_FALSE(ListingChannels);
+}
+
 // --- names into the tree ---
 
 TEST_F(ChannelResults, NamesGoUnderTheirChannelsEntryWithTheirMarks)
 {
+    Listing();
     Receive(":s 322 me #a 5 :t");
     Receive(":s 322 me #b 4 :u");
-    Listing();
     Receive(":s 353 me = #a :@op bob +vo ");
     Receive(":s 353 me = #z :%h &a ~q");
     Receive(":s 353 me = #a :c d e");
@@ -222,9 +296,9 @@ TEST_F(ChannelResults, AThousandBlanksAddNothing)
 
 TEST_F(ChannelResults, ChildrenShiftTheNumbersOfTheEntriesAfterThem)
 {
+    Listing();
     Receive(":s 322 me #a 5 :t");
     Receive(":s 322 me #b 5 :u");
-    Listing();
     Receive(":s 353 me = #b :x y z");
     Receive(":s 353 me = #a :p q r");
 
@@ -321,7 +395,7 @@ TEST_F(ChannelResults, EndOfListClosesARequestWithoutNames)
     Receive(":s 323 me :End of LIST");
 
     EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel/topic list"});
-    EXPECT_TRUE(ListingChannels) << "only the end of the names clears it";
+    EXPECT_FALSE(ListingChannels) << "without names the end of the list ends the listing";
     EXPECT_FALSE(Hourglass());
 }
 
