@@ -612,9 +612,9 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
     int alignment = record.Justification == tjCenter ? Qt::AlignHCenter
                     : record.Justification == tjRight ? Qt::AlignRight
                                                       : Qt::AlignLeft;
-    // Single line, no tab stops, and '&' marks the next character (underlined);
-    // "&&" draws one ampersand.
-    painter.drawText(strip, Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignTop | alignment,
+    // Single line, no tab stops. The lines are what servers and users wrote,
+    // so an ampersand is drawn as itself, not taken as a shortcut mark.
+    painter.drawText(strip, Qt::TextSingleLine | Qt::AlignTop | alignment,
                      DecodeReceived(text));
 }
 

@@ -206,36 +206,29 @@ TEST_F(BigTextPictureTest, CentredTextSitsInTheMiddleOfTheExtent)
     EXPECT_NEAR(centre, extent / 2, 1);
 }
 
-TEST_F(BigTextPictureTest, AmpersandUnderlinesTheNextCharacterAndTwoDrawOne)
+// The lines are what servers and users wrote: an ampersand is drawn as
+// itself ("Rock & Roll"), not taken as the mark of an underlined shortcut.
+TEST_F(BigTextPictureTest, AmpersandIsDrawnAsItself)
 {
     struct Case {
         const char* text;
         const char* shown; // the characters drawn
     } cases[] = {
-        {"&Ab", "Ab"}, {"Ab", "Ab"}, {"A&&B", "A&B"}, {"&&", "&"}, {"x&&&y", "x&y"},
+        {"&Ab", "&Ab"}, {"Ab", "Ab"}, {"A&&B", "A&&B"}, {"&", "&"}, {"x & y", "x & y"},
     };
     for (const Case& c : cases)
         view->AddLine(c.text, clBlack, clYellow, true);
     QImage picture = Picture();
     const int cell = view->CharWidth();
-    for (int row = 0; row < int(std::size(cases)); ++row) {
+    for (int row = 0; row < int(std::size(cases)); ++row)
         EXPECT_EQ(ColorExtent(picture, Row(row), clYellow).width(), Advance(cases[row].shown)) << cases[row].text;
-        EXPECT_GT(ColorCount(picture, Row(row), clBlack), 0) << cases[row].text;
-    }
-    // "&Ab" differs from "Ab" only under the A: the underline.
-    QImage marked = picture.copy(Row(0));
-    QImage plain = picture.copy(Row(1));
-    int differences = 0;
-    for (int y = 0; y < marked.height(); ++y)
-        for (int x = 0; x < marked.width(); ++x)
-            if (marked.pixel(x, y) != plain.pixel(x, y)) {
-                ++differences;
-                EXPECT_LT(x, cell) << "difference outside the marked character at x " << x;
-                EXPECT_EQ(marked.pixel(x, y), Rgb(clBlack));
-            }
-    EXPECT_GT(differences, 0);
-    // "&&" shows an ampersand, not an underlined nothing.
-    EXPECT_GT(ColorCount(picture, Row(3), clBlack), cell);
+    // "&Ab" draws its ampersand in the first cell and underlines nothing:
+    // the cells after it are those of "Ab".
+    const QRect marked = Row(0), plain = Row(1);
+    EXPECT_EQ(picture.copy(marked.x() + cell, marked.y(), 2 * cell, marked.height()),
+              picture.copy(plain.x(), plain.y(), 2 * cell, plain.height()));
+    EXPECT_GT(ColorCount(picture, QRect(marked.x(), marked.y(), cell, marked.height()), clBlack), 0)
+        << "the ampersand is drawn";
 }
 
 TEST_F(BigTextPictureTest, EveryFontStyleChangesTheLine)
@@ -294,7 +287,7 @@ TEST_F(BigTextPictureTest, EveryLineLooksAsItsShapedTextDoes)
             painter.setPen(QColor(Rgb(clBlue)));
             painter.setBackgroundMode(Qt::OpaqueMode);
             painter.setBackground(QColor(Rgb(clYellow)));
-            painter.drawText(QRect(0, 0, width, view->LineHeight()), Qt::TextSingleLine | Qt::TextShowMnemonic,
+            painter.drawText(QRect(0, 0, width, view->LineHeight()), Qt::TextSingleLine,
                              DecodeReceived(texts[row]));
             painter.end();
             EXPECT_EQ(picture.copy(Row(row)), shaped) << "row " << row << " style " << int(style);
