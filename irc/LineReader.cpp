@@ -18,7 +18,7 @@ void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
     if (!ServerSocket)
         return;
     TServerInput& input = *serverInput;
-    if (input.waitingBytes >= MaxWaitingBytes) {
+    if (input.waiting.Bytes() >= MaxWaitingBytes) {
         // The next notification follows only the next receive, which the
         // interpretation makes once the waiting lines have shrunk.
         input.readHeld = true;
@@ -43,8 +43,8 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
         // Behind a line that is being interpreted (an open box), the
         // server's probe cannot wait for its turn.
         const bool answered = input.interpreting && AnswerKeepAlive(line);
-        input.waiting.push_back({std::string(line.view()), ++input.lastSerial, answered, false});
-        input.waitingBytes += size_t(line.length()) + 1;
+        input.waiting.Push(line.view(), answered ? TWaitingLines::TKind::Answered : TWaitingLines::TKind::Line);
+        ++input.lastSerial;
     };
 
     // A line ends at a carriage return, at a line feed, or at both in
@@ -92,22 +92,20 @@ void TIRCForm::InterpretWaitingLines()
 
     // The front is taken off before it is interpreted: its handling may
     // disconnect, which drops every line still waiting.
-    while (!input.waiting.empty()) {
-        const TServerInput::Waiting next = std::move(input.waiting.front());
-        input.waiting.pop_front();
-        input.waitingBytes -= next.lost ? 0 : next.line.size() + 1;
-        input.interpretedSerial = next.serial;
-        if (input.readHeld && input.waitingBytes < MaxWaitingBytes / 2) {
+    while (!input.waiting.Empty()) {
+        input.interpretedSerial = input.lastSerial - input.waiting.Count() + 1;
+        const TWaitingLines::TRecord next = input.waiting.Pop();
+        if (input.readHeld && input.waiting.Bytes() < MaxWaitingBytes / 2) {
             input.readHeld = false;
             ClientSocket1Read(ClientSocket1, ServerSocket);
         }
 
-        if (next.lost) {
+        if (next.kind == TWaitingLines::TKind::Lost) {
             ReportConnectionLost();
             continue;
         }
         const LineString line(next.line);
-        if (next.answered) {
+        if (next.kind == TWaitingLines::TKind::Answered) {
             AddDebugList(line, DirReceived);
             continue;
         }
@@ -126,16 +124,14 @@ void TIRCForm::InterpretWaitingLines()
 
 void TIRCForm::AnswerWaitingProbes()
 {
-    for (TServerInput::Waiting& next : serverInput->waiting)
-        if (!next.lost && !next.answered)
-            next.answered = AnswerKeepAlive(LineString(next.line));
+    TWaitingLines& waiting = serverInput->waiting;
+    waiting.AnswerFront(waiting.Count(), [this](std::string_view line) { return AnswerKeepAlive(LineString(line)); });
 }
 
 void TIRCForm::DropWaitingLines()
 {
     TServerInput& input = *serverInput;
-    input.waiting.clear();
-    input.waitingBytes = 0;
+    input.waiting.Clear();
     input.readHeld = false;
     // A run of boxes ends with its connection.
     input.boxesInRun = 0;
@@ -149,5 +145,6 @@ bool TIRCForm::InterpretingServerLine() const
 
 void TIRCForm::QueueConnectionLost()
 {
-    serverInput->waiting.push_back({{}, ++serverInput->lastSerial, false, true});
+    serverInput->waiting.Push({}, TWaitingLines::TKind::Lost);
+    ++serverInput->lastSerial;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "WaitingLines.h"
+
 #include <QElapsedTimer>
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <string>
 
 // What the main window keeps between two reads of the server's data: the
 // lines received but not yet interpreted, and the run of boxes that server
@@ -14,21 +13,12 @@
 // come meanwhile only add to the waiting lines, so the connection stays
 // served however long the box stays open.
 struct TServerInput {
-    struct Waiting {
-        std::string line;
-        uint64_t serial = 0; // the arrival number
-        // A keep-alive probe that was answered when it arrived, behind an
-        // open box: interpreting it later only logs it.
-        bool answered = false;
-        // Not a line: the connection was lost after the lines before it.
-        bool lost = false;
-    };
-
-    std::deque<Waiting> waiting;
-    // The bytes of the waiting lines; past a limit the socket is left
-    // unread until they have been interpreted, so memory stays bounded.
-    size_t waitingBytes = 0;
-    // A read notification that was left unread for that reason.
+    // The waiting lines, each with its arrival number: the last line's is
+    // lastSerial, and the ones before it count down from there.
+    TWaitingLines waiting;
+    // Past a limit of their bytes the socket is left unread until they have
+    // been interpreted, so memory stays bounded; a read notification that
+    // was left unread for that reason.
     bool readHeld = false;
     // A line is being interpreted (further lines wait behind it).
     bool interpreting = false;
