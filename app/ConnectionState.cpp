@@ -28,6 +28,9 @@ TConnectionTimes ConnectionTimes;
 size_t MaxWaitingBytes = DefaultMaxWaitingBytes;
 int MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
 qint64 RunGapMs = DefaultRunGapMs;
+TReconnection Reconnection;
+TReconnectTimes ReconnectTimes;
+bool ReconnectByDefault = true;
 
 void ResetConnectionState()
 {
@@ -57,4 +60,7 @@ void ResetConnectionState()
     MaxWaitingBytes = DefaultMaxWaitingBytes;
     MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
     RunGapMs = DefaultRunGapMs;
+    Reconnection = {};
+    ReconnectTimes = {};
+    ReconnectByDefault = true;
 }

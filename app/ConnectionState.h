@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/JoinedChannels.h"
+#include "irc/ReconnectPolicy.h"
 #include "platform/ShortString.h"
 
 #include <QtGlobal>
@@ -68,6 +70,28 @@ extern int MaxChannelTreeEntries;
 // waiting for it.
 constexpr qint64 DefaultRunGapMs = 2000;
 extern qint64 RunGapMs;
+
+// Reconnecting after a loss (irc/Reconnect.cpp): the server to connect to
+// again, the channels to join again, and how long to wait.
+struct TReconnection {
+    ShortString Host;
+    uint16_t Port = 0;
+    bool Secure = false;
+    TReconnectPolicy Policy;
+    TJoinedChannels Channels;
+    // The current connection attempt is the program's own, not the user's:
+    // its failure waits for the next attempt instead of raising a box.
+    bool Attempting = false;
+    // The next login joins Channels again.
+    bool RejoinDue = false;
+};
+extern TReconnection Reconnection;
+// The waits between attempts; tests shorten them.
+extern TReconnectTimes ReconnectTimes;
+// Whether the program reconnects when the settings file does not say
+// (IRC Server > Reconnect automatically). Tests of what a loss does
+// without reconnecting turn it off.
+extern bool ReconnectByDefault;
 
 // Puts every global above back to its program-start value.
 void ResetConnectionState();

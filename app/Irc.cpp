@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -137,6 +138,12 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->SetInterval(0);
+    // Until the first activation reads the settings file.
+    Reconnect1->setChecked(ReconnectByDefault);
+    ReconnectTimer = new QTimer(this);
+    ReconnectTimer->setObjectName(QStringLiteral("ReconnectTimer"));
+    ReconnectTimer->setSingleShot(true);
+    connect(ReconnectTimer, &QTimer::timeout, this, &TIRCForm::ReconnectNow);
     BalloonHint1 = new TBalloonHint(this);
     BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
     BalloonHint1->SetActive(true);
@@ -151,6 +158,7 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     Binder->BindSignal(ClientSocket1, "OnRead", "ClientSocket1Read");
     Binder->BindSignal(ClientSocket1, "OnTimeOut", "ClientSocket1TimeOut");
     Binder->BindSignal(ClientSocket1, "OnDisconnect", "ClientSocket1Disconnect");
+    Binder->BindSignal(ClientSocket1, "OnConnectFailed", "ClientSocket1ConnectFailed");
     Binder->BindSignal(Timer1, "OnTimer", "Timer1Timer");
 
     collectComponents();
@@ -262,6 +270,7 @@ void TIRCForm::FormActivate(QObject*)
         CurrentNick = ShortString::fromQString(SetupDlg->tNickName->text());
         PNickName->setText(CurrentNick.toQString());
         ListingChannels = false;
+        Reconnect1->setChecked(ReadReconnectSetting(settings));
         ConnectDlg->RealNameEdit->setText(SetupDlg->tRealName->text());
         ConnectDlg->NickNameEdit->setText(SetupDlg->tNickName->text());
         SelChanList->setEditText(SetupDlg->tChannel->text());

@@ -192,8 +192,10 @@ public slots:
     void Connect1Click(QObject* Sender = nullptr);
     // The connect dialog's OK: the connection there is ends without QUIT,
     // and one to Host and Port (over TLS when Secure) is opened; the status
-    // box shows it connecting.
+    // box shows it connecting. It is the server a loss reconnects to.
     void OpenConnection(const ShortString& Host, uint16_t Port, bool Secure);
+    // The socket part of it, also for an attempt to reconnect.
+    void OpenSocket(const ShortString& Host, uint16_t Port, bool Secure);
     // The connection is up: the login steps start half a second later.
     void ClientSocket1Connect(QObject* Sender, TSocket* Socket);
     // Sends the login step that is due, else checks the connection.
@@ -205,9 +207,10 @@ public slots:
     // The server closed or reset the connection.
     void ClientSocket1Disconnect(QObject* Sender, TSocket* Socket);
     // The connection is gone (closed by the server, reset, or silent for
-    // too long): "IRC Server Disconnected !" and back to Idle, unless the
-    // program had ended it itself.
-    void ConnectionLost();
+    // too long; Reason says which), unless the program had ended it itself:
+    // with reconnecting on, a system line and a new attempt after a wait;
+    // otherwise "IRC Server Disconnected !" and back to Idle.
+    void ConnectionLost(const QString& Reason);
     void ReportConnectionLost();
     // QUIT, the socket closed once logged in, the window back to Idle.
     void Disconnect1Click(QObject* Sender = nullptr);
@@ -216,7 +219,35 @@ public slots:
     // Closes the connection's socket without QUIT (bound to no control).
     void CloseButtonClick(QObject* Sender = nullptr);
 
+    // --- reconnecting (irc/Reconnect.cpp) ---
+    // IRC Server > Reconnect automatically (checked: on), as the settings
+    // file keeps it.
+    bool ReconnectsAutomatically() const;
+    // The user toggled the entry: saved; turned off while waiting, the
+    // waiting ends as with Disconnect.
+    void Reconnect1Click(QObject* Sender = nullptr);
+    // A connection the user did not end is over (Reason names how, for a
+    // system line with the time): the window is left as a Disconnect leaves
+    // it but for the panes, Disconnect stays enabled to stop the waiting,
+    // and the next attempt follows after the policy's wait.
+    void ReconnectLater(const QString& Reason);
+    // The wait is over: the same server again, without the status box.
+    void ReconnectNow();
+    // No attempt follows (the user ended the connection or chose a server).
+    void StopReconnecting();
+    // The login is done (the replies that give the connected look): after
+    // a reconnect, every channel the user was in is joined again.
+    void LoggedInToServer();
+    // A connect that failed: the next attempt of a reconnect, else the
+    // default error box as before.
+    void ClientSocket1ConnectFailed(QObject* Sender, TSocket* Socket, const QString& Text);
+
+public:
+    // Runs out when the next attempt to reconnect is due.
+    class QTimer* ReconnectTimer = nullptr;
+
 private:
+    QString lossReason; // of the loss waiting behind an open box
     // Whether a box of the server line being interpreted is folded into the
     // system pane, and the run's count once it is done.
     bool FoldServerBox();
@@ -224,3 +255,7 @@ private:
 };
 
 extern TIRCForm* IRCForm;
+
+// The "Reconnect automatically" setting of the settings file (on when it
+// does not say, see ReconnectByDefault).
+bool ReadReconnectSetting(const class TIniFile& settings);

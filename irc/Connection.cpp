@@ -2,7 +2,8 @@
 // login timer that sends NICK and USER half a second apart and then checks
 // every 30 seconds that the connection still exists and still speaks, the
 // connect time-out, a connection the server closed, and the Disconnect and
-// Exit commands.
+// Exit commands. What follows a loss when the program reconnects by itself
+// is in Reconnect.cpp.
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -22,10 +23,29 @@ constexpr int LoginStepInterval = 500;
 // The server name sent as the third USER parameter; servers ignore it.
 constexpr const char* UserServerAddress = "127.0.0.1";
 
+// The peer's close, as the system line about the loss names it.
+QString CloseReason(uint16_t error)
+{
+    switch (error) {
+    case 0:
+        return QStringLiteral("closed by the server");
+    case 10054:
+        return QStringLiteral("connection reset by peer");
+    case 10053:
+        return QStringLiteral("connection aborted");
+    case 10060:
+        return QStringLiteral("connection timed out");
+    default:
+        return ErrorText(int16_t(error)).toQString();
+    }
+}
+
 } // namespace
 
 void TIRCForm::Connect1Click(QObject*)
 {
+    // The user picks the server now: one connection, not the waiting one too.
+    StopReconnecting();
     {
         const TIniFile settings = SettingsFile();
         ConnectDlg->RealNameEdit->setText(
@@ -52,6 +72,17 @@ void TIRCForm::Connect1Click(QObject*)
 
 void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secure)
 {
+    StopReconnecting();
+    Reconnection.Host = Host;
+    Reconnection.Port = Port;
+    Reconnection.Secure = Secure;
+    OpenSocket(Host, Port, Secure);
+    CommonDlg->Label1->setText(QStringLiteral("Connecting ............."));
+    CommonDlg->show();
+}
+
+void TIRCForm::OpenSocket(const ShortString& Host, uint16_t Port, bool Secure)
+{
     TClientSocket* socket = ClientSocket1;
     socket->SetPort(Port);
     socket->SetHost(Host);
@@ -67,8 +98,6 @@ void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secur
     // Open replaces the socket object, so the old reference must go first.
     ServerSocket = nullptr;
     socket->Open(Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);
-    CommonDlg->Label1->setText(QStringLiteral("Connecting ............."));
-    CommonDlg->show();
 }
 
 void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
@@ -94,13 +123,13 @@ void TIRCForm::Timer1Timer(QObject*)
     } else if (!LoggedIn) {
         Timer1->SetInterval(ConnectionTimes.Check);
     } else if (!ClientSocket1->Connected()) {
-        ConnectionLost();
+        ConnectionLost(QStringLiteral("connection closed"));
     } else {
         // A server that has gone without closing the connection is found
         // by its silence; a live one answers the probe.
         const qint64 silence = serverInput->lastLine.isValid() ? serverInput->lastLine.elapsed() : 0;
         if (silence >= ConnectionTimes.LostAfter) {
-            ConnectionLost();
+            ConnectionLost(QStringLiteral("no answer from the server for %1 s").arg(silence / 1000));
             return;
         }
         if (silence >= ConnectionTimes.ProbeAfter)
@@ -109,13 +138,14 @@ void TIRCForm::Timer1Timer(QObject*)
     }
 }
 
-void TIRCForm::ClientSocket1Disconnect(QObject*, TSocket*)
+void TIRCForm::ClientSocket1Disconnect(QObject*, TSocket* Socket)
 {
-    ConnectionLost();
+    ConnectionLost(CloseReason(Socket->CloseError()));
 }
 
-void TIRCForm::ConnectionLost()
+void TIRCForm::ConnectionLost(const QString& Reason)
 {
+    lossReason = Reason;
     // Stopped at once, so no tick finds the same loss again.
     Timer1->SetInterval(0);
     if (ServerSocket)
@@ -135,6 +165,10 @@ void TIRCForm::ConnectionLost()
 
 void TIRCForm::ReportConnectionLost()
 {
+    if (ReconnectsAutomatically()) {
+        ReconnectLater(QStringLiteral("Connection lost (%1)").arg(lossReason));
+        return;
+    }
     MessageDlg(QStringLiteral("IRC Server Disconnected !"), TMsgDlgType::mtError);
     LoggedIn = false;
     CommonDlg->hide();
@@ -160,6 +194,10 @@ void TIRCForm::SXConnectMsg2()
 
 void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
 {
+    if (Reconnection.Attempting) {
+        ReconnectLater(QStringLiteral("Reconnect failed (time out for connection)"));
+        return;
+    }
     CommonDlg->hide();
     MessageDlg(QStringLiteral("Time Out for Connection !"), TMsgDlgType::mtError);
     Disconnect1Click();
@@ -167,6 +205,7 @@ void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
 
 void TIRCForm::Disconnect1Click(QObject*)
 {
+    StopReconnecting();
     EndedHere = true;
     SendMsgToServer("QUIT");
     // Cleared by every Open: the socket it named no longer exists then.
@@ -186,6 +225,7 @@ void TIRCForm::Disconnect1Click(QObject*)
 
 void TIRCForm::Exit1Click(QObject*)
 {
+    StopReconnecting();
     close();
 }
 

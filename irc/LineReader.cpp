@@ -27,9 +27,9 @@ void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
     ShortString chunk;
     try {
         chunk = ServerSocket->ReceiveText();
-    } catch (const ESockError&) {
+    } catch (const ESockError& failure) {
         // The receive failed (a reset connection) and closed the socket.
-        ConnectionLost();
+        ConnectionLost(failure.Message);
         return;
     }
     ReceiveChunk(chunk);

@@ -89,6 +89,7 @@ void showConnected(TIRCForm& form)
     form.ServerName->setText(ConnectDlg->HostNameEdit->currentText());
     form.Connect1->setEnabled(false);
     form.Disconnect1->setEnabled(true);
+    form.LoggedInToServer();
     form.JoinStartChannel();
 }
 

@@ -60,6 +60,9 @@ void TIRCForm::SendMsgToServer(const ShortString& Text)
     ShortString wire(text);
     wire += LineEnd;
 
+    // The key a channel is joined with is what joins it again after a reconnect.
+    Reconnection.Channels.Sending(text);
+
     // The log shows every line, also those that are never sent.
     AddDebugList(forLog(text) + LineEnd, DirSent);
 

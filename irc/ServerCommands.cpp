@@ -40,6 +40,7 @@ void join(TIRCForm& form)
     if (!(prefix.length() > 0 && prefix[0] == '@'))
         AddUser(form.ListBox1, nick);
     if (nick == CurrentNick) {
+        Reconnection.Channels.Joined(token(2).view());
         form.LeaveButton->setEnabled(true);
         form.JoinButton->setEnabled(false);
     }
@@ -67,6 +68,7 @@ void kick(TIRCForm& form)
 {
     const LineString victim = NickOf(token(3));
     if (SameNick(ShortString(victim.view()), CurrentNick)) {
+        Reconnection.Channels.Left(token(2).view());
         ShowKicked(form, token(2), NickOf(token(0)), token(4));
         return;
     }
@@ -99,9 +101,16 @@ bool isServerError()
 
 // The server's ERROR line: it is about to close the connection. The text
 // is taken before the box, whose nested event loop may tokenize other lines.
+// When the program reconnects by itself the text is a system line instead,
+// and the next attempt follows (a ban or a kill waits longer each time).
 void serverError(TIRCForm& form)
 {
     const QString text = token(1).toQString();
+    if (form.ReconnectsAutomatically()) {
+        form.AddSystemMsg("*** ERROR : " + token(1));
+        form.ReconnectLater(QStringLiteral("Connection closed by the server (%1)").arg(text));
+        return;
+    }
     CommonDlg->hide();
     form.ServerLineMessage(text, TMsgDlgType::mtError);
     form.Disconnect1Click();
@@ -136,6 +145,8 @@ void TIRCForm::ServerCommand(int& ReplyCode)
         nickChange(*this);
     } else if (command == "PART") {
         const LineString nick = NickOf(token(0));
+        if (SameNick(ShortString(nick.view()), CurrentNick))
+            Reconnection.Channels.Left(token(2).view());
         RemoveUser(ListBox1, nick);
         AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
     } else if (command == "KICK") {

@@ -1,5 +1,7 @@
 #include "Sockets.h"
 
+#include <QMetaMethod>
+
 TClientSocket::TClientSocket(QObject* owner) : TSockCtrl(owner) {}
 
 void TClientSocket::Open(TSocketClass socketClass)
@@ -29,6 +31,10 @@ void TClientSocket::HandleNotification(const TSockMessage& message)
             const ShortString text =
                 message.Failure.isEmpty() ? "Open failed: " + ErrorText(int16_t(message.Error)) : message.Failure;
             socket->Close();
+            if (isSignalConnected(QMetaMethod::fromSignal(&TClientSocket::OnConnectFailed))) {
+                emit OnConnectFailed(this, socket.get(), text.toQString());
+                break;
+            }
             throw ESockError(text.toQString());
         }
         socket->connected = true;
@@ -38,6 +44,7 @@ void TClientSocket::HandleNotification(const TSockMessage& message)
         break;
     case FD_CLOSE:
         if (socket->Connected()) {
+            socket->closeError = message.Error;
             emit OnDisconnect(this, socket.get());
             StopTimeOut();
             Info(siDisconnected);

@@ -110,6 +110,9 @@ public:
     TSocketHandle Handle() const { return handle; }
     const sockaddr_in& SockAddr() const { return sockAddr; }
     bool Connected() const { return connected; }
+    // The Windows Sockets error the peer's close came with (10054 for a
+    // reset); 0 for an orderly close, or while the connection is up.
+    uint16_t CloseError() const { return closeError; }
     int16_t LastSent() const { return lastSent; }
     // Whether the connection runs over TLS.
     bool Secure() const { return secure; }
@@ -132,6 +135,7 @@ private:
     TSocketHandle handle = INVALID_SOCKET;
     sockaddr_in sockAddr{};
     bool connected = false;
+    uint16_t closeError = 0;
     int16_t lastSent = 0;
     bool secure = false;
     // Shared with the notification window, which drives the handshake and
@@ -260,6 +264,9 @@ public:
 
 signals:
     void OnConnect(QObject* Sender, TSocket* Socket);
+    // A connect that failed (refused, unreachable, a failed handshake).
+    // While nothing is bound to it the failure raises ESockError instead.
+    void OnConnectFailed(QObject* Sender, TSocket* Socket, const QString& Text);
 
 private:
     TAsyncOptions options = {csoRead, csoWrite};

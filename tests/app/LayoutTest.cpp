@@ -292,7 +292,7 @@ TEST_F(LayoutTest, ComponentsWithoutAPlace)
     EXPECT_FALSE(clock->ShowSeconds());
 }
 
-TEST_F(LayoutTest, TheComponentListHoldsAllSixtySixInFormOrder)
+TEST_F(LayoutTest, TheComponentListHoldsAllSixtySevenInFormOrder)
 {
     const QList<QObject*>& components = IRCForm->Components();
     QStringList names;
@@ -301,14 +301,15 @@ TEST_F(LayoutTest, TheComponentListHoldsAllSixtySixInFormOrder)
     QStringList expected{"TabbedNotebook1"};
     for (const Control& c : controls)
         expected.append(QString::fromLatin1(c.name));
-    expected += QStringList{"MainMenu1",       "IRCServer1",  "Connect1",       "Disconnect1",    "Information1",
+    expected += QStringList{"MainMenu1",       "IRCServer1",  "Connect1",       "Disconnect1",    "Reconnect1",
+                            "Information1",
                             "VERSION1",        "STATS1",      "LINKS1",         "TIME1",          "DESCRIPTION1",
                             "Administrator1",  "Debug1",      "Exit1",          "Setting1",       "Channel1",
                             "User1",           "Topic1",      "ChangeNickname1", "Preference1",   "Admin1",
                             "BeOperator1",     "SUMMON1",     "Invite1",        "Kick1",          "Query1",
                             "Whois1",          "Whowas1",     "ClientSocket1",  "Timer1",         "BalloonHint1"};
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(components.size(), 66);
+    EXPECT_EQ(components.size(), 67);
 }
 
 // Focus order within each parent, as the user tabs through the pages.
@@ -350,6 +351,7 @@ TEST_F(LayoutTest, MenuTree)
         {0, "IRCServer1", "&IRC Server"},
         {1, "Connect1", "&Connect"},
         {1, "Disconnect1", "&Disconnect", false},
+        {1, "Reconnect1", "Reconnect automatically"},
         {1, "Information1", "&Information"},
         {2, "VERSION1", "&Version"},
         {2, "STATS1", "&Stats"},
@@ -445,6 +447,7 @@ TEST_F(LayoutTest, MenusAndButtonsAreBoundToTheirHandlers)
     const std::pair<const char*, const char*> clicks[] = {
         {"Connect1", "Connect1Click"},
         {"Disconnect1", "Disconnect1Click"},
+        {"Reconnect1", "Reconnect1Click"},
         {"VERSION1", "VERSION1Click"},
         {"STATS1", "STATS1Click"},
         {"LINKS1", "LINKS1Click"},

@@ -346,4 +346,48 @@ TEST_F(SettingsTest, ValuesWrittenBeforeAFailedWriteRemain)
     EXPECT_TRUE(SetupDlg->isVisible());
 }
 
+// IRC Server > Reconnect automatically: on unless the settings file says
+// otherwise, and kept there when the user toggles it.
+struct ReconnectSettingCase {
+    const char* name;
+    QByteArray file;
+    bool checked;
+};
+
+const ReconnectSettingCase reconnectSettingCases[] = {
+    {"no file", {}, true},
+    {"no key", "[Connection]\n", true},
+    {"on", "[Connection]\nReconnect=1\n", true},
+    {"off", "[Connection]\nReconnect=0\n", false},
+    {"key in another case", "[connection]\nreconnect=0\n", false},
+};
+
+class ReconnectSetting : public FormTest, public testing::WithParamInterface<ReconnectSettingCase> {};
+
+TEST_P(ReconnectSetting, TheFirstActivationReadsIt)
+{
+    if (!GetParam().file.isEmpty())
+        writeSettings(GetParam().file);
+    ReconnectByDefault = true; // the program's own default, not the tests'
+    IRCForm->FormActivate();
+    EXPECT_TRUE(IRCForm->Reconnect1->isCheckable());
+    EXPECT_EQ(IRCForm->Reconnect1->isChecked(), GetParam().checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReconnectSetting, testing::ValuesIn(reconnectSettingCases), CaseName);
+
+TEST_F(SettingsTest, ReconnectAutomaticallyIsKeptWhenToggled)
+{
+    ReconnectByDefault = true;
+    IRCForm->FormActivate();
+    ASSERT_TRUE(IRCForm->Reconnect1->isChecked());
+    IRCForm->Reconnect1->trigger();
+    EXPECT_FALSE(IRCForm->Reconnect1->isChecked());
+    EXPECT_TRUE(settingsBytes().endsWith("\n[Connection]\nReconnect=0\n")) << settingsBytes().toStdString();
+    EXPECT_FALSE(ReadReconnectSetting(SettingsFile()));
+    IRCForm->Reconnect1->trigger();
+    EXPECT_TRUE(settingsBytes().endsWith("\n[Connection]\nReconnect=1\n")) << settingsBytes().toStdString();
+    EXPECT_TRUE(ReadReconnectSetting(SettingsFile()));
+}
+
 } // namespace

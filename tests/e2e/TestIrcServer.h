@@ -43,6 +43,9 @@ public:
     bool Start(int timeoutMs = 5000);
     // Kills the server at once (its clients see the connection drop).
     void Kill() { process.Kill(); }
+    // After Kill: the server again on the same port, as a server that was
+    // restarted (its clients and channels are gone).
+    bool Restart(int timeoutMs = 5000) { return startOnce(port, timeoutMs); }
 
     bool Running() const { return process.Running(); }
     quint16 Port() const { return port; }

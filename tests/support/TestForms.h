@@ -23,6 +23,9 @@ public:
             ADD_FAILURE() << "no temporary settings folder";
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         ResetConnectionState();
+        // The rules for a lost connection without reconnecting hold unless
+        // a test turns reconnecting on.
+        ReconnectByDefault = false;
         CreateForms();
     }
     ~TestForms()
