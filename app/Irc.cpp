@@ -143,6 +143,8 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     ReconnectTimer = new QTimer(this);
     ReconnectTimer->setObjectName(QStringLiteral("ReconnectTimer"));
     ReconnectTimer->setSingleShot(true);
+    // A coarse timer may run out a twentieth early; the wait is a minimum.
+    ReconnectTimer->setTimerType(Qt::PreciseTimer);
     connect(ReconnectTimer, &QTimer::timeout, this, &TIRCForm::ReconnectNow);
     BalloonHint1 = new TBalloonHint(this);
     BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
