@@ -362,7 +362,7 @@ const ReconnectSettingCase reconnectSettingCases[] = {
     {"key in another case", "[connection]\nreconnect=0\n", false},
 };
 
-class ReconnectSetting : public FormTest, public testing::WithParamInterface<ReconnectSettingCase> {};
+class ReconnectSetting : public FormsTest, public testing::WithParamInterface<ReconnectSettingCase> {};
 
 TEST_P(ReconnectSetting, TheFirstActivationReadsIt)
 {

@@ -3,7 +3,7 @@
 // and the panes keep what they showed; Disconnect stops the waiting, and
 // with reconnecting off a loss ends in the error box as before.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
+#include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -31,14 +31,14 @@ namespace {
 int systemLinesWith(const QString& text)
 {
     int count = 0;
-    for (const QString& line : textsOf(IRCForm->BigText2))
+    for (const QString& line : ShownTexts(IRCForm->BigText2))
         count += line.contains(text) ? 1 : 0;
     return count;
 }
 
 bool dialogPaneHolds(const QString& text)
 {
-    for (const QString& line : textsOf(IRCForm->BigText1))
+    for (const QString& line : ShownTexts(IRCForm->BigText1))
         if (line.contains(text))
             return true;
     return false;
@@ -84,7 +84,7 @@ TEST_F(Reconnect, AfterTheServerRestartedTheChannelsAreJoinedAgainAndThePaneKeep
         before.Say("#two", "said before the restart");
         ASSERT_TRUE(WaitUntil([] { return dialogPaneHolds(QStringLiteral("said before the restart")); }));
     }
-    const QStringList dialogBefore = textsOf(IRCForm->BigText1);
+    const QStringList dialogBefore = ShownTexts(IRCForm->BigText1);
 
     server.Kill();
     ASSERT_TRUE(WaitUntil([] { return systemLinesWith(QStringLiteral("*** Connection lost (")) == 1; }, 3000));
@@ -116,7 +116,7 @@ TEST_F(Reconnect, AfterTheServerRestartedTheChannelsAreJoinedAgainAndThePaneKeep
     EXPECT_FALSE(IRCForm->Connect1->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
     for (const QString& line : dialogBefore)
-        EXPECT_TRUE(textsOf(IRCForm->BigText1).contains(line)) << line.toStdString();
+        EXPECT_TRUE(ShownTexts(IRCForm->BigText1).contains(line)) << line.toStdString();
     EXPECT_EQ(systemLinesWith(QStringLiteral("*** Reconnected to 127.0.0.1")), 1);
     EXPECT_TRUE(app.boxes.boxes.empty()) << "no box on the way";
 
