@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint16_t PlainPort = 6667;
-constexpr uint16_t SecurePort = 6697;
-
 // The characters that end a channel name or split a command line on the wire.
 bool breaksChannelName(QChar c)
 {
@@ -70,8 +67,7 @@ std::optional<QString> unsupportedServer(const QString& server)
 
 QString TServerAddress::PortText() const
 {
-    const QString number = QString::number(Port);
-    return Secure && Port != SecurePort ? QStringLiteral("+") + number : number;
+    return ServerPortText({Port, Secure});
 }
 
 std::optional<TServerAddress> ParseServerAddress(const QString& text, QString& error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/ServerPort.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -9,12 +11,11 @@
 // ircs://… for a connection over TLS.
 struct TServerAddress {
     QString Host;
-    uint16_t Port = 6667;
+    uint16_t Port = PlainPort;
     bool Secure = false;
     QString Channel; // with its prefix ("#chat"); empty when none was given
 
-    // The port as the connect dialog's port field writes it: a TLS port
-    // other than 6697 carries a leading "+".
+    // The port as the connect dialog's port field writes it (ServerPortText).
     QString PortText() const;
 };
 

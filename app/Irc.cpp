@@ -28,18 +28,6 @@ TIRCForm* IRCForm = nullptr;
 
 namespace {
 
-const QString Personal = QStringLiteral("Personal");
-const QString Server = QStringLiteral("Server");
-
-// The server list written on first use, as entries "1" to "12".
-const char* const defaultServers[] = {
-    "irc.efnet.org",    "irc.undernet.org", "irc.dal.net",     "irc.quakenet.org",
-    "irc.rizon.net",    "irc.oftc.net",     "open.ircnet.net", "irc.esper.net",
-    "irc.libera.chat",  "irc.hackint.org",  "irc.gimp.org",    "localhost",
-};
-// The default server is the host of entry "9".
-const QString defaultServer = QString::fromLatin1(defaultServers[8]);
-
 // The ending faces offered by the chat input, in their order.
 const char* const faces[] = {
     ":)",  ":(", ":>", ":<", ":P",  ":{",  ":}", ":->", ":-<", ":-)", ":-(", ":*", ":|", ":\\",
@@ -249,23 +237,20 @@ void TIRCForm::collectComponents()
 void TIRCForm::FormActivate(QObject*)
 {
     TIniFile settings = SettingsFile();
-    SetupDlg->tRealName->setText(settings.ReadString(Personal, QStringLiteral("RealName"), QStringLiteral("Your Name")));
-    SetupDlg->tNickName->setText(settings.ReadString(Personal, QStringLiteral("NickName"), QStringLiteral("NickName1")));
-    SetupDlg->tNickName2->setText(settings.ReadString(Personal, QStringLiteral("NickName2"), QStringLiteral("NickName2")));
-    SetupDlg->tServerName->setText(settings.ReadString(Personal, QStringLiteral("DefaultServer"), defaultServer));
-    SetupDlg->tChannel->setText(settings.ReadString(Personal, QStringLiteral("DefaultChannel"), QStringLiteral("#chat")));
+    SetupDlg->tRealName->setText(ReadPersonalSetting(settings, TPersonalSetting::RealName));
+    SetupDlg->tNickName->setText(ReadPersonalSetting(settings, TPersonalSetting::NickName));
+    SetupDlg->tNickName2->setText(ReadPersonalSetting(settings, TPersonalSetting::NickName2));
+    SetupDlg->tServerName->setText(ReadPersonalSetting(settings, TPersonalSetting::DefaultServer));
+    SetupDlg->tChannel->setText(ReadPersonalSetting(settings, TPersonalSetting::DefaultChannel));
 
     // A settings file that cannot be written would fail here at every
     // activation, and closing the error box activates the window again: the
     // failure is raised once, after the rest of the activation has run.
     std::optional<Exception> seedingFailure;
-    if (settings.ReadString(Server, QStringLiteral("1"), QStringLiteral("NOTHING")) == QStringLiteral("NOTHING")) {
-        try {
-            for (int entry = 1; entry <= 12; ++entry)
-                settings.WriteString(Server, QString::number(entry), QString::fromLatin1(defaultServers[entry - 1]));
-        } catch (const Exception& error) {
-            seedingFailure = error;
-        }
+    try {
+        SeedServerList(settings);
+    } catch (const Exception& error) {
+        seedingFailure = error;
     }
 
     if (!FormInitialised) {
@@ -281,8 +266,7 @@ void TIRCForm::FormActivate(QObject*)
         // selected here and the texts stay as set.
         QComboBox* servers = ConnectDlg->HostNameEdit;
         servers->clear();
-        for (const QString& line : settings.ReadSectionValues(Server))
-            servers->addItem(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+        servers->addItems(ReadServerList(settings));
         servers->setCurrentIndex(-1);
         servers->setEditText(SetupDlg->tServerName->text());
         if (StartServer) {

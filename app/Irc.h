@@ -131,10 +131,8 @@ public slots:
 
     // --- server line reader (irc/LineReader.cpp) ---
     // The socket's read event: takes what the server sent and interprets
-    // every completed line. A read that comes while a line is being
-    // interpreted (its modal box runs the event loop) answers the server's
-    // keep-alive probes at once and leaves its lines waiting, in order,
-    // behind the running one.
+    // every completed line, by the rule for reads behind an open box that
+    // irc/LineReader.cpp states.
     void ClientSocket1Read(QObject* Sender, TSocket* Socket);
     // One chunk of received bytes (at most 255) against ReceiveRemainder:
     // each line ended by CR, LF or CR LF goes to AnalystServerInput, in

@@ -27,3 +27,18 @@ extern TSetupDlg* SetupDlg;
 // The settings file CHATOVA.INI in the program's configuration folder:
 // $XDG_CONFIG_HOME/chatova (by default ~/.config/chatova).
 TIniFile SettingsFile();
+
+// The personal settings the preference dialog edits, in the section
+// "Personal" of the settings file, each under a key of its own and read
+// with the value it has while the file holds none.
+enum class TPersonalSetting { RealName, NickName, NickName2, DefaultServer, DefaultChannel };
+QString ReadPersonalSetting(const TIniFile& settings, TPersonalSetting setting);
+// Raises the file's Exception when it cannot be written.
+void WritePersonalSetting(TIniFile& settings, TPersonalSetting setting, const QString& value);
+
+// The connect dialog's server list, the section "Server": entries "1" to
+// "12", written with public networks while the file has no entry "1"
+// (raising the file's Exception when it cannot be written).
+void SeedServerList(TIniFile& settings);
+// The hosts of the list, in file order.
+QStringList ReadServerList(const TIniFile& settings);

@@ -8,10 +8,6 @@
 
 TDebugBox* DebugBox = nullptr;
 
-namespace {
-constexpr int EnterKey = 13;
-}
-
 TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent), binder(std::make_unique<TBinder>(this))
 {
     setupUi(this);
@@ -32,7 +28,7 @@ void TDebugBox::OKButtonClick(QObject*)
 
 void TDebugBox::Edit1KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (Key != EnterKey)
+    if (Key != EnterKeyCode)
         return;
     IRCForm->AnalystUserInput(ShortString::fromQString(Edit1->text()));
     Edit1->clear();

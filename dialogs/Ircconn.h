@@ -1,5 +1,6 @@
 #pragma once
 
+#include "irc/ServerPort.h"
 #include "ui_Ircconn.h"
 
 #include <QDialog>
@@ -26,18 +27,3 @@ protected:
 };
 
 extern TConnectDlg* ConnectDlg;
-
-// The port text as a number: a whole number from 0 to 65535, else
-// EConvertError "'" + text + "' is not a valid integer value".
-uint16_t PortFromText(const QString& text);
-
-// What the port field asks for: the port, and whether over TLS. 6697 (the
-// registered port of IRC over TLS) and a port written with one leading "+"
-// ("+7000") mean TLS; any other port plain TCP. A field that holds no such
-// port raises the same conversion error as PortFromText, naming the whole
-// field ("'+' is not a valid integer value").
-struct TServerPort {
-    uint16_t Port;
-    bool Secure;
-};
-TServerPort ServerPortFromText(const QString& text);

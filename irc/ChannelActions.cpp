@@ -4,6 +4,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Whois.h"
+#include "platform/Binder.h"
 #include "platform/ModalBox.h"
 #include "widgets/BigText.h"
 
@@ -60,7 +61,7 @@ void TIRCForm::JoinButtonClick(QObject*)
 void TIRCForm::TopicKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
     // The key is not consumed; Enter joins even while the Join button is disabled.
-    if (Key == 13)
+    if (Key == EnterKeyCode)
         JoinButtonClick();
 }
 

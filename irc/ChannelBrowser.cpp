@@ -4,6 +4,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/StatusMarks.h"
+#include "platform/Binder.h"
 #include "platform/ScreenCursor.h"
 
 void TIRCForm::ListGroupButtonClick(QObject*)
@@ -33,7 +34,7 @@ void TIRCForm::SelChanListChange(QObject*)
 
 void TIRCForm::SelChanListKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (Key == 13)
+    if (Key == EnterKeyCode)
         ListGroupButtonClick();
 }
 

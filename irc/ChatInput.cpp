@@ -5,6 +5,8 @@
 #include "ChannelActions.h"
 #include "SlashCommands.h"
 #include "app/Irc.h"
+#include "irc/Protocol.h"
+#include "platform/Binder.h"
 
 #include <optional>
 
@@ -49,15 +51,11 @@ const char* echoMarker(MessageKind kind)
     return "";
 }
 
-// What the user typed. A line break (pasted text) ends it: what follows
-// would reach the server as a command line of its own.
+// What the user typed. A line break or NUL (pasted text) ends it: what
+// follows would reach the server as a command line of its own.
 ShortString typedText(const TIRCForm& form)
 {
-    const QString text = form.Edit2->text();
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-        ++end;
-    return ShortString::fromQString(text.left(end));
+    return ShortString(OneCommand(ShortString::fromQString(form.Edit2->text()).view()));
 }
 
 // The typed line: a slash command runs; anything else is sent as a message
@@ -88,7 +86,7 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
 
 void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (Key != 13)
+    if (Key != EnterKeyCode)
         return;
     sendTyped(*this, EchoRule::OmitChannel);
     Edit2->clear();

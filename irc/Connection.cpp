@@ -48,10 +48,8 @@ void TIRCForm::Connect1Click(QObject*)
     StopReconnecting();
     {
         const TIniFile settings = SettingsFile();
-        ConnectDlg->RealNameEdit->setText(
-            settings.ReadString(QStringLiteral("Personal"), QStringLiteral("RealName"), QStringLiteral("Your Name")));
-        ConnectDlg->NickNameEdit->setText(
-            settings.ReadString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("NickName1")));
+        ConnectDlg->RealNameEdit->setText(ReadPersonalSetting(settings, TPersonalSetting::RealName));
+        ConnectDlg->NickNameEdit->setText(ReadPersonalSetting(settings, TPersonalSetting::NickName));
     }
     CurrentNick = ShortString::fromQString(ConnectDlg->NickNameEdit->text());
     PNickName->setText(CurrentNick.toQString());

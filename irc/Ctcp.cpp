@@ -6,6 +6,7 @@
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/Protocol.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -17,8 +18,6 @@ namespace {
 // Byte 1, around every request and answer.
 constexpr std::string_view Delimiter = "\x01";
 constexpr auto AnswerInterval = std::chrono::seconds(1);
-// The room an answer has in the wire line, before the CR LF the sender adds.
-constexpr size_t LineRoom = ShortString::MaxLength - 2;
 
 struct Request {
     std::string_view word;
@@ -57,7 +56,7 @@ ShortString noticeLine(const LineString& nick, std::string_view word, const Line
 {
     const ShortString head = "NOTICE " + nick + " :" + Delimiter + word;
     const size_t used = size_t(head.length()) + Delimiter.size();
-    const size_t room = used < LineRoom ? LineRoom - used : 0;
+    const size_t room = used < MaxCommandText ? MaxCommandText - used : 0;
     return head + Utf8Cut(content.view(), room) + Delimiter;
 }
 

@@ -4,7 +4,8 @@
 // handling shows a modal box lets the event loop run; the reads that come
 // meanwhile still take the server's data, answer its keep-alive probes at
 // once and add their lines to the waiting ones, which are interpreted once
-// the box has closed.
+// the box has closed, so the connection stays served however long the box
+// stays open.
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"

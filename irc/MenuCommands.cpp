@@ -8,6 +8,7 @@
 #include "dialogs/Debug.h"
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
+#include "irc/Protocol.h"
 #include "platform/ModalBox.h"
 #include "widgets/BigText.h"
 
@@ -27,7 +28,7 @@ std::optional<ShortString> ask(const QString& caption, const QString& prompt, co
     if (!InputQuery(caption, prompt, value))
         return std::nullopt;
     const ShortString typed = ShortString::fromQString(value);
-    return ShortString(typed.view().substr(0, typed.view().find_first_of(std::string_view("\r\n\0", 3))));
+    return ShortString(OneCommand(typed.view()));
 }
 
 const QString ServerNamePrompt = QStringLiteral("IRC Server Name (optional)");

@@ -12,6 +12,11 @@ constexpr int16_t LastToken = 100;
 
 } // namespace
 
+std::string_view OneCommand(std::string_view text)
+{
+    return text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
+}
+
 const LineString& token(int index)
 {
     static const LineString none{};

@@ -3,11 +3,22 @@
 #include "platform/ShortString.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-// The protocol's rules for a server line, apart from any window: its split
-// into tokens, the test for a numeric command word, and the parts of a
-// prefix.
+// The protocol's rules for the lines on the wire, apart from any window:
+// the room of a sent line, where a command ends, a server line's split into
+// tokens, the test for a numeric command word, and the parts of a prefix.
+
+// Every sent line ends so; the command text before it has the rest of the
+// 255-byte wire line.
+constexpr std::string_view LineEnd = "\r\n";
+constexpr size_t MaxCommandText = ShortString::MaxLength - LineEnd.size();
+
+// A line feed, carriage return or NUL inside a command would end it on the
+// wire and start another: only the text before the first one is the command.
+std::string_view OneCommand(std::string_view text);
 
 // Empties Tokens and splits Line into it: CurrentLine := Line, the length of
 // each closed token into TokenLengths. Returns the count of closed tokens,

@@ -5,15 +5,12 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/PaneRows.h"
+#include "irc/Protocol.h"
 #include "net/Sockets.h"
 
 #include <QByteArrayView>
 
 namespace {
-
-constexpr std::string_view LineEnd = "\r\n";
-// The room a command text has in the 255-byte wire line.
-constexpr size_t MaxCommandText = ShortString::MaxLength - LineEnd.size();
 
 bool isContinuationByte(char c)
 {
@@ -43,20 +40,12 @@ ShortString forLog(std::string_view text)
     return masked;
 }
 
-// A line break, carriage return or NUL inside a command would end it on
-// the wire and start another; only the text before the first one is a
-// command.
-std::string_view oneCommand(std::string_view text)
-{
-    return text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
-}
-
 } // namespace
 
 void TIRCForm::SendMsgToServer(const ShortString& Text)
 {
     // A text too long for the wire line is cut so that its line end survives.
-    const std::string_view text = Utf8Cut(oneCommand(Text.view()), MaxCommandText);
+    const std::string_view text = Utf8Cut(OneCommand(Text.view()), MaxCommandText);
     ShortString wire(text);
     wire += LineEnd;
 

@@ -7,11 +7,9 @@
 #include <cstdint>
 
 // What the main window keeps between two reads of the server's data: the
-// lines received but not yet interpreted, and the run of boxes that server
-// lines have raised. Lines are interpreted one at a time, in arrival order;
-// a line that shows a modal box runs the event loop, and the reads that
-// come meanwhile only add to the waiting lines, so the connection stays
-// served however long the box stays open.
+// lines received but not yet interpreted (the reads behind an open box add
+// to them, as irc/LineReader.cpp describes), and the run of boxes that
+// server lines have raised.
 struct TServerInput {
     // The waiting lines, each with its arrival number: the last line's is
     // lastSerial, and the ones before it count down from there.

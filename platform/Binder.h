@@ -35,6 +35,11 @@
 // handler goes to the default error box and the binder returns normally.
 //
 // Every name that cannot be found is kept in Unresolved(), which tests check.
+
+// The key code OnKeyDown handlers get for Enter (Return and the keypad's
+// Enter alike).
+constexpr int EnterKeyCode = 13;
+
 class TBinder : public QObject {
     Q_OBJECT
 public:
