@@ -14,6 +14,7 @@ int16_t SecondNickTried = 0;
 bool Welcomed = false;
 bool FormInitialised = false;
 bool EndedHere = false;
+TServerSupport ServerSupport;
 
 int16_t DesignWidth = 0;
 int16_t DesignHeight = 0;
@@ -49,6 +50,7 @@ void ResetConnectionState()
     Welcomed = false;
     FormInitialised = false;
     EndedHere = false;
+    ServerSupport = {};
     DesignWidth = 0;
     DesignHeight = 0;
     DesignLefts.fill(0);

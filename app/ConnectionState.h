@@ -2,6 +2,7 @@
 
 #include "irc/JoinedChannels.h"
 #include "irc/ReconnectPolicy.h"
+#include "irc/ServerSupport.h"
 #include "platform/ShortString.h"
 
 #include <QtGlobal>
@@ -32,6 +33,9 @@ extern bool FormInitialised;
 // The program ended the current connection itself (Disconnect, Abort, an
 // ERROR line, a loss already reported): the server's close of it is no news.
 extern bool EndedHere;
+
+// What the server of the connection supports (its 004 and 005 replies).
+extern TServerSupport ServerSupport;
 
 // The main window's proportional resizing reference.
 extern int16_t DesignWidth;

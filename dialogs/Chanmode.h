@@ -1,20 +1,41 @@
 #pragma once
 
+#include "ModeQuestion.h"
+#include "irc/ModeChanges.h"
 #include "ui_Chanmode.h"
 
 #include <QDialog>
+#include <optional>
+#include <string_view>
+#include <vector>
 
-// The channel mode dialog: a box per mode of the channel named in the main
-// window's Topic. OK turns every ticked mode on and every other one off.
-// The ticks stay as the user left them; they are not read from the server.
+// The channel mode dialog for the channel named in the main window's
+// Topic. It opens by asking the server for the channel's modes and ticks
+// the boxes from the answer; OK sends only what the user changed. The
+// operator, ban and voice modes act on a nick or a mask and stay disabled.
 class TChannelModeBox : public QDialog, public Ui::TChannelModeBox {
     Q_OBJECT
 public:
     explicit TChannelModeBox(QWidget* parent = nullptr);
 
+    // Shows the dialog and asks for the modes of channel (empty: none named).
+    void Open(const ShortString& channel);
+    // A channel mode reply (324): its parameters after the own nick, the
+    // channel first. Returns whether it answered the dialog's question.
+    bool ModesReplied(const std::vector<std::string_view>& parameters);
+    // An error reply about target: when it answers the question, the
+    // dialog shows text instead of the modes, and true is returned.
+    bool QuestionRefused(std::string_view target, const QString& text);
+
 public slots:
-    // Sends the four MODE lines of the boxes and hides the dialog.
+    // Sends one MODE line with the changed modes (more only where the
+    // server's limit of modes a line asks for it) and hides the dialog.
     void OKButtonClick(QObject* Sender = nullptr);
+
+private:
+    std::vector<TModeChange> changes() const;
+    std::optional<TModeQuestion> question;
+    TModeSet answered;
 };
 
 extern TChannelModeBox* ChannelModeBox;

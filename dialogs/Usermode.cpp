@@ -8,20 +8,60 @@
 
 TUserModeBox* UserModeBox = nullptr;
 
+namespace {
+
+std::vector<TModeBox> modeBoxes(const TUserModeBox& dialog)
+{
+    return {{dialog.iCB, 'i'}, {dialog.sCB, 's'}, {dialog.wCB, 'w'}};
+}
+
+} // namespace
+
 TUserModeBox::TUserModeBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    question.emplace(StatusLabel, Panel1);
     TBinder::Attach(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     OKButton->setFocus();
 }
 
+void TUserModeBox::Open(const ShortString& nick)
+{
+    show();
+    raise();
+    activateWindow();
+    question->Ask(nick);
+}
+
+bool TUserModeBox::ModesReplied(const std::vector<std::string_view>& parameters)
+{
+    // The reply names no nick: it is about the user's own.
+    if (!question->WaitsFor(question->Target().view()))
+        return false;
+    // Parameters of user modes (a server notice mask) are not the dialog's.
+    answered = ReadModes(parameters.empty() ? std::string_view() : parameters[0], {}, [](char) { return false; });
+    question->Answer();
+    ShowModes(modeBoxes(*this), answered, [](char letter) { return ServerSupport.OffersUserMode(letter); });
+    question->Say(QStringLiteral("Modes of %1: +%2")
+                      .arg(question->Target().toQString(), QString::fromStdString(answered.letters)));
+    return true;
+}
+
+bool TUserModeBox::QuestionRefused(std::string_view target, const QString& text)
+{
+    if (!question->WaitsFor(target))
+        return false;
+    question->Fail(text);
+    return true;
+}
+
 void TUserModeBox::OKButtonClick(QObject*)
 {
-    const ShortString mode = "MODE " + CurrentNick;
-    TModeLetters letters;
-    letters.Add({{iCB, 'i'}, {sCB, 's'}, {wCB, 'w'}});
-    IRCForm->SendMsgToServer(mode + " +" + letters.plus);
-    IRCForm->SendMsgToServer(mode + " -" + letters.minus);
+    if (question->Answered())
+        for (const std::string& line : ModeLines(question->Target().view(), ChangedBoxes(modeBoxes(*this), answered),
+                                                 ServerSupport.modesPerLine))
+            IRCForm->SendMsgToServer(ShortString(line));
+    question->Close();
     hide();
 }

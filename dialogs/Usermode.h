@@ -1,20 +1,38 @@
 #pragma once
 
+#include "ModeQuestion.h"
+#include "irc/ModeChanges.h"
 #include "ui_Usermode.h"
 
 #include <QDialog>
+#include <optional>
+#include <string_view>
+#include <vector>
 
-// The user mode dialog: a box per mode of the user's own nick. OK turns
-// every ticked mode on and every other one off; the ticks stay as the
-// user left them.
+// The user mode dialog for the user's own nick. It opens by asking the
+// server for the nick's modes and ticks the boxes from the answer; OK
+// sends only what the user changed.
 class TUserModeBox : public QDialog, public Ui::TUserModeBox {
     Q_OBJECT
 public:
     explicit TUserModeBox(QWidget* parent = nullptr);
 
+    // Shows the dialog and asks for the modes of nick.
+    void Open(const ShortString& nick);
+    // A user mode reply (221): its parameters after the own nick. Returns
+    // whether it answered the dialog's question.
+    bool ModesReplied(const std::vector<std::string_view>& parameters);
+    // An error reply about target: when it answers the question, the
+    // dialog shows text instead of the modes, and true is returned.
+    bool QuestionRefused(std::string_view target, const QString& text);
+
 public slots:
-    // Sends the two MODE lines of the boxes and hides the dialog.
+    // Sends one MODE line with the changed modes and hides the dialog.
     void OKButtonClick(QObject* Sender = nullptr);
+
+private:
+    std::optional<TModeQuestion> question;
+    TModeSet answered;
 };
 
 extern TUserModeBox* UserModeBox;

@@ -102,6 +102,8 @@ void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
 {
     ServerSocket = Socket;
     EndedHere = false;
+    // The new server says what it supports in its own login replies.
+    ServerSupport = {};
     serverInput->lastLine.start(); // silence is counted from the connect
     LoginStep = 1;
     // A secure connection first says which TLS version protects it;

@@ -138,16 +138,12 @@ void TIRCForm::ChangeNickname1Click(QObject*)
 
 void TIRCForm::Channel1Click(QObject*)
 {
-    ChannelModeBox->show();
-    ChannelModeBox->raise();
-    ChannelModeBox->activateWindow();
+    ChannelModeBox->Open(ChannelOf(*this));
 }
 
 void TIRCForm::User1Click(QObject*)
 {
-    UserModeBox->show();
-    UserModeBox->raise();
-    UserModeBox->activateWindow();
+    UserModeBox->Open(CurrentNick);
 }
 
 void TIRCForm::Debug1Click(QObject*)

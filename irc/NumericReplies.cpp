@@ -5,9 +5,11 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
+#include "dialogs/Chanmode.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
 #include "dialogs/Server.h"
+#include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
 #include "irc/PaneRows.h"
 #include "irc/Protocol.h"
@@ -16,6 +18,18 @@
 #include "platform/ModalBox.h"
 
 namespace {
+
+// The reply's parameters from token first on, the last one included also
+// when it came without ':' and so stays uncounted.
+std::vector<std::string_view> parametersFrom(int first)
+{
+    std::vector<std::string_view> parameters;
+    for (int i = first; i <= CurrentTokenCount; ++i)
+        parameters.push_back(token(i).view());
+    if (!parameters.empty() && parameters.back().empty())
+        parameters.pop_back();
+    return parameters;
+}
 
 // " " + token first + " " + ... + token last.
 LineString eachWithBlankBefore(int first, int last)
@@ -138,11 +152,33 @@ void errorReply(TIRCForm& form, int count)
         form.AddSystemMsg("*** ERROR : " + text);
 }
 
+// A reply the table does not know: one raw line in the system pane.
+void unknownReply(TIRCForm& form, int count)
+{
+    form.AddSystemMsg("? *** - " + eachWithBlankBefore(3, count));
+}
+
+// An error reply about the target a mode dialog asked for: the dialog says
+// it, as "target: text".
+bool refusesModeQuestion()
+{
+    LineString text = token(3) + ":";
+    for (std::string_view parameter : parametersFrom(4))
+        text += " " + LineString(parameter);
+    return ChannelModeBox->QuestionRefused(token(3).view(), text.toQString()) ||
+           UserModeBox->QuestionRefused(token(3).view(), text.toQString());
+}
+
 } // namespace
 
 void TIRCForm::NumericReply(int ReplyCode)
 {
     const int count = CurrentTokenCount;
+    // The replies that say what the server supports are shown as before.
+    if (ReplyCode == RPL_MYINFO)
+        ServerSupport.ReadMyInfo(parametersFrom(3));
+    else if (ReplyCode == RPL_ISUPPORT)
+        ServerSupport.ReadISupport(parametersFrom(3));
     switch (ReplyCode) {
     case RPL_WHOISUSER:
         WhoisBox->show();
@@ -199,6 +235,16 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     case RPL_TOPICWHOTIME: case RPL_ENDOFWHOIS: case RPL_ENDOFBANLIST: case RPL_ENDOFWHOWAS:
     case RPL_STATSNLINE: case RPL_ADMINME: case RPL_INVITING:
+    case RPL_CREATIONTIME: // follows the channel's modes
+        break;
+    // The modes a mode dialog asked for; others are shown as unknown replies.
+    case RPL_CHANNELMODEIS:
+        if (!ChannelModeBox->ModesReplied(parametersFrom(3)))
+            unknownReply(*this, count);
+        break;
+    case RPL_UMODEIS:
+        if (!UserModeBox->ModesReplied(parametersFrom(3)))
+            unknownReply(*this, count);
         break;
     case RPL_YOURHOST:
         showServerBox();
@@ -268,9 +314,10 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     default:
         if (isErrorReply(ReplyCode)) {
-            errorReply(*this, count);
+            if (!refusesModeQuestion())
+                errorReply(*this, count);
         } else {
-            AddSystemMsg("? *** - " + eachWithBlankBefore(3, count));
+            unknownReply(*this, count);
         }
         break;
     }

@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,7 +42,8 @@ std::vector<ModeForm> modeForms()
     return {
         {ChannelModeBox,
          "Channel Mode",
-         {438, 325},
+         // A status line between the panel and OK says what the server answered.
+         {438, 348},
          {12, 8, 421, 281},
          20,
          {{"oCB", "Give/take channel operator privileges", 12},
@@ -54,16 +57,16 @@ std::vector<ModeForm> modeForms()
           {"bCB", "Set a ban mask to keep users out", 204},
           {"vCB", "Give/take the ability to speak on a moderated channel", 228},
           {"kCB", "Set a channel key ( password )", 252}},
-         {187, 294}},
+         {187, 317}},
         {UserModeBox,
          "User Mode",
-         {438, 164},
+         {438, 168},
          {12, 8, 421, 101},
          16,
          {{"iCB", "Marks invisible", 16},
           {"sCB", "Marks for receipt of  server notices", 40},
           {"wCB", "Receives wallops", 64}},
-         {183, 130}},
+         {183, 137}},
     };
 }
 
@@ -119,6 +122,27 @@ TEST_F(ModeDialogForms, PanelOfUntickedBoxesAndTheOkButton)
         EXPECT_EQ(ok->font().family(), QStringLiteral("MS Sans Serif"));
         EXPECT_EQ(ok->font().pointSize(), 8);
         EXPECT_TRUE(ok->font().bold());
+    }
+}
+
+TEST_F(ModeDialogForms, StatusLineAndValueFieldsFitBesideTheBoxes)
+{
+    for (const ModeForm& form : modeForms()) {
+        SCOPED_TRACE(form.caption);
+        auto* status = form.dialog->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_GT(status->geometry().top(), form.panel.bottom());
+        EXPECT_LT(status->geometry().bottom(), form.okPlace.y());
+        EXPECT_EQ(status->width(), form.panel.width());
+    }
+    auto* panel = ChannelModeBox->Panel1;
+    for (auto [box, field] : {std::pair{ChannelModeBox->lCB, ChannelModeBox->lEdit},
+                              std::pair{ChannelModeBox->kCB, ChannelModeBox->kEdit}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(field->parentWidget(), panel);
+        EXPECT_GT(field->geometry().left(), box->geometry().right());
+        EXPECT_LE(field->geometry().right(), panel->contentsRect().right());
+        EXPECT_LE(std::abs(field->geometry().center().y() - box->geometry().center().y()), 2);
     }
 }
 

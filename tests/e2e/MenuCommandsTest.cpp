@@ -1,7 +1,7 @@
 // The menu commands against a real server: the server queries and their
 // answers in the boxes, WHOIS and WHOWAS, INVITE and KICK as a second
-// client sees them, the nick change, the mode dialogs, and another
-// client's CTCP request answered.
+// client sees them, the nick change, and another client's CTCP request
+// answered. The mode dialogs have tests of their own (ModeDialogsTest).
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
@@ -9,9 +9,7 @@
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "dialogs/Chanmode.h"
 #include "dialogs/Server.h"
-#include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
 #include "net/Sockets.h"
 
@@ -185,56 +183,6 @@ TEST_F(MenuCommands, ALineBreakInAPromptIsNeverASecondCommand)
     ASSERT_TRUE(app.WaitForTraffic("PRIVMSG ann :still there?", clBlue).has_value());
     for (const QByteArray& line : bob.Lines())
         EXPECT_FALSE(line.contains("PRIVMSG bob")) << line.toStdString();
-}
-
-TEST_F(MenuCommands, UserModeDialogMakesTheOwnNickInvisible)
-{
-    IRCForm->User1->trigger();
-    UserModeBox->iCB->setChecked(true);
-    const int from = int(app.TrafficLog().size());
-    QTest::mouseClick(UserModeBox->OKButton, Qt::LeftButton);
-
-    ASSERT_TRUE(app.WaitForTraffic("MODE ann +i", clRed, from).has_value());
-    ASSERT_TRUE(app.WaitForTraffic("MODE ann -sw", clRed, from).has_value());
-    const auto answer = app.WaitForTraffic(" MODE ann :+i", clBlue, from);
-    ASSERT_TRUE(answer.has_value()) << trafficText().toStdString();
-    EXPECT_FALSE(UserModeBox->isVisible());
-}
-
-TEST_F(MenuCommands, ChannelModeDialogLinesReachTheServer)
-{
-    ASSERT_TRUE(join("#chat"));
-    PeerClient bob("bob");
-    ASSERT_TRUE(bob.Connect(server.Port()));
-    ASSERT_TRUE(bob.Join("#chat"));
-    ASSERT_TRUE(WaitUntil([] { return IRCForm->ListBox1->count() == 2; }));
-    const int32_t systemBefore = IRCForm->BigText2->Count();
-
-    IRCForm->Channel1->trigger();
-    ChannelModeBox->mCB->setChecked(true);
-    ChannelModeBox->tCB->setChecked(true);
-    ChannelModeBox->nCB->setChecked(true);
-    const int from = int(app.TrafficLog().size());
-    QTest::mouseClick(ChannelModeBox->OKButton, Qt::LeftButton);
-
-    for (const char* line : {"MODE #chat -o\r\n", "MODE #chat -b\r\n", "MODE #chat +tnm\r\n", "MODE #chat -psilvk\r\n"})
-        EXPECT_TRUE(app.FindTraffic(line, clRed, from).has_value()) << line;
-    // The other member sees the moderation go on; the program shows no
-    // mode change of its own.
-    const auto moderated = bob.WaitForLine(" MODE #chat +tnm");
-    ASSERT_TRUE(moderated.has_value()) << trafficText().toStdString();
-    ASSERT_TRUE(app.WaitForTraffic(" MODE #chat +tnm", clBlue, from).has_value());
-    // Error replies (this server has no mode p) come as error boxes, each
-    // also a system line; the modes without their parameters change nothing.
-    RunEventsFor(300);
-    const std::vector<QString> errors = messages(TMsgDlgType::mtError);
-    EXPECT_EQ(errors, std::vector<QString>{"ann p is unknown mode char for #chat  "});
-    QStringList newSystemLines = ShownTexts(IRCForm->BigText2).mid(systemBefore);
-    QStringList errorLines;
-    for (const QString& error : errors)
-        errorLines << "*** ERROR : " + error;
-    EXPECT_EQ(newSystemLines, errorLines) << trafficText().toStdString();
-    EXPECT_FALSE(ChannelModeBox->isVisible());
 }
 
 TEST_F(MenuCommands, AnotherClientsVersionRequestGetsOneNotice)

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ShortString.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <string_view>
+
+class QLabel;
+class QWidget;
+
+// The milliseconds a mode dialog waits for the server's answer to its
+// question before it says that none came; tests shorten it.
+extern int ModeAnswerTimeout;
+
+// The question a mode dialog puts to the server when it opens, "MODE " +
+// target, and what has become of it. The dialog's status line says it, and
+// its boxes can be changed only once the answer is in: OK never sends
+// changes made against modes that the server has not given.
+class TModeQuestion {
+public:
+    // status: the dialog's status line; boxes: what holds its mode boxes.
+    TModeQuestion(QLabel* status, QWidget* boxes);
+
+    // Asks the server for the modes of target, unless there is no
+    // connection to ask on.
+    void Ask(const ShortString& target);
+    // The question cannot be asked or was refused: why, in the status line.
+    void Fail(const QString& why);
+    // Whether a reply about target answers the open question (letter case
+    // ignored).
+    bool WaitsFor(std::string_view target) const;
+    // The answer has come: the boxes can be changed.
+    void Answer();
+    bool Answered() const { return state == State::Answered; }
+    const ShortString& Target() const { return target; }
+    void Say(const QString& text);
+    // The dialog has closed: a later reply answers nothing.
+    void Close();
+
+private:
+    enum class State { Closed, Waiting, Answered, Failed };
+    QLabel* status;
+    QWidget* boxes;
+    QTimer timer;
+    ShortString target;
+    State state = State::Closed;
+};
