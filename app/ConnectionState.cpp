@@ -10,6 +10,8 @@ std::array<int16_t, 101> TokenLengths{};
 LineString CurrentLine;
 int16_t CurrentTokenCount = 0;
 bool ListingChannels = false;
+int ListEndsAwaited = 0;
+int NamesEndsAwaited = 0;
 int16_t SecondNickTried = 0;
 bool Welcomed = false;
 bool FormInitialised = false;
@@ -46,6 +48,8 @@ void ResetConnectionState()
     CurrentLine.clear();
     CurrentTokenCount = 0;
     ListingChannels = false;
+    ListEndsAwaited = 0;
+    NamesEndsAwaited = 0;
     SecondNickTried = 0;
     Welcomed = false;
     FormInitialised = false;

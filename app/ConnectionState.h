@@ -25,6 +25,10 @@ extern std::array<int16_t, 101> TokenLengths;
 extern LineString CurrentLine;
 extern int16_t CurrentTokenCount; // the closed tokens of CurrentLine (SplitServerLine)
 extern bool ListingChannels;
+// The ends of list replies (323) the running channel list request still
+// waits for, and then the ends of names replies (366) of its channels.
+extern int ListEndsAwaited;
+extern int NamesEndsAwaited;
 extern int16_t SecondNickTried;
 // The server has welcomed the login (reply 001). From then on a refused
 // nick refuses a change the user asked for, not the login.

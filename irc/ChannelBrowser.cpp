@@ -4,6 +4,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/StatusMarks.h"
+#include "irc/TargetLines.h"
 #include "platform/Binder.h"
 #include "platform/ScreenCursor.h"
 
@@ -11,20 +12,31 @@ void TIRCForm::ListGroupButtonClick(QObject*)
 {
     Outline1->Clear();
     ListingChannels = true;
+    NamesEndsAwaited = 0;
     // Back to the default cursor at the end of the replies or at Disconnect.
     ShowHourglassCursor();
+    // The names of the listed channels are asked for once the list has
+    // ended (irc/ChannelResults.cpp).
     if (AllRB->isChecked()) {
         SendMsgToServer("LIST");
-        if (ckWNames->isChecked())
-            SendMsgToServer("NAMES");
+        ListEndsAwaited = 1;
         return;
     }
     const QString filter = SelChanList->currentText();
-    SendMsgToServer("LIST " + ShortString::fromQString(filter));
-    if (ckWNames->isChecked()) {
-        SendMsgToServer("NAMES " + ShortString::fromQString(filter));
-        SelChanList->addItem(filter);
+    // A server may ignore a comma list it has not announced for LIST
+    // (answering with an empty list): several channels are asked for as the
+    // server takes them, each request ending with its own end of list.
+    std::vector<ShortString> channels;
+    for (const QString& channel : filter.split(',', Qt::SkipEmptyParts))
+        channels.push_back(ShortString::fromQString(channel));
+    if (channels.size() > 1) {
+        ListEndsAwaited = SendForTargets(*this, "LIST", channels);
+    } else {
+        SendMsgToServer("LIST " + ShortString::fromQString(filter));
+        ListEndsAwaited = 1;
     }
+    if (ckWNames->isChecked())
+        SelChanList->addItem(filter);
 }
 
 void TIRCForm::SelChanListChange(QObject*)

@@ -9,6 +9,7 @@
 #include "irc/Protocol.h"
 #include "irc/ReplyCodes.h"
 #include "irc/StatusMarks.h"
+#include "irc/TargetLines.h"
 #include "irc/UserList.h"
 #include "platform/Convert.h"
 #include "platform/ModalBox.h"
@@ -59,6 +60,25 @@ void listFinished(TIRCForm& form, const char* text)
     form.ServerLineMessage(QString::fromLatin1(text), TMsgDlgType::mtInformation);
 }
 
+// The list has ended and names were asked for: the names of every channel
+// in the tree, which a server gives for named channels (a bare NAMES gets
+// no names from some). The end box follows the last of them.
+void askNames(TIRCForm& form)
+{
+    std::vector<ShortString> channels;
+    for (int entry = 1; entry <= form.Outline1->ItemCount(); ++entry) {
+        const LineString text = form.Outline1->ItemText(entry);
+        channels.emplace_back(text.view().substr(0, text.view().find(' ')));
+    }
+    if (channels.empty()) {
+        ListingChannels = false;
+        listFinished(form, "Finish to get the channel list");
+        return;
+    }
+    NamesEndsAwaited = int(channels.size());
+    SendForTargets(form, "NAMES", channels);
+}
+
 } // namespace
 
 void TIRCForm::ChannelResultReply(int ReplyCode)
@@ -81,10 +101,18 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         break;
     }
     case RPL_LISTEND:
+        // A request of several lines ends with its last end of list.
+        if (ListEndsAwaited > 1) {
+            --ListEndsAwaited;
+            return;
+        }
+        ListEndsAwaited = 0;
         // Without names the end of the list is the end of the listing.
         if (!ckWNames->isChecked()) {
             ListingChannels = false;
             listFinished(*this, "Finish to get the channel/topic list");
+        } else if (ListingChannels) {
+            askNames(*this);
         }
         break;
     case RPL_NAMREPLY: {
@@ -122,6 +150,12 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
     }
     case RPL_ENDOFNAMES:
         if (ListingChannels) {
+            // Every channel asked for ends its names so.
+            if (NamesEndsAwaited > 1) {
+                --NamesEndsAwaited;
+                return;
+            }
+            NamesEndsAwaited = 0;
             ListingChannels = false;
             listFinished(*this, "Finish to get the channel list");
         } else {

@@ -4,7 +4,7 @@
 // channel joined afterwards fills the user list instead of the tree.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
-#include "tests/e2e/TestIrcServer.h"
+#include "tests/e2e/BothServers.h"
 #include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
@@ -201,6 +201,47 @@ TEST_F(ChannelBrowser, DisconnectEndsTheHourglass)
     ASSERT_TRUE(hourglass());
     IRCForm->Disconnect1->trigger();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A bare NAMES gets no names from InspIRCd (only its end): the names of
+// the listed channels are asked for by name, on every server.
+template <typename Server>
+class ListingWithNames : public testing::Test {};
+
+TYPED_TEST_SUITE(ListingWithNames, BothServers);
+
+TYPED_TEST(ListingWithNames, PutsTheUsersUnderTheirChannels)
+{
+    TypeParam server;
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString();
+    AppSession app;
+    app.SetNickNames("ann", "ann2");
+    PeerClient bob("bob"), carl("carl");
+    ASSERT_TRUE(bob.Connect(server.Port()));
+    ASSERT_TRUE(carl.Connect(server.Port()));
+    ASSERT_TRUE(bob.Join("#one"));
+    ASSERT_TRUE(carl.Join("#one"));
+    ASSERT_TRUE(carl.Join("#two"));
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    IRCForm->AllRB->setChecked(true);
+    IRCForm->ckWNames->setChecked(true);
+    IRCForm->SpinEdit1->setValue(1);
+
+    IRCForm->ListGroupButton->click();
+
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 3000));
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel list"});
+    EXPECT_FALSE(ListingChannels);
+    QStringList entries = treeOf(IRCForm->Outline1);
+    const qsizetype one = std::find_if(entries.begin(), entries.end(), [](const QString& e) { return e.startsWith("#one "); }) - entries.begin();
+    const qsizetype two = std::find_if(entries.begin(), entries.end(), [](const QString& e) { return e.startsWith("#two "); }) - entries.begin();
+    ASSERT_LT(one, entries.size()) << entries.join('\n').toStdString();
+    ASSERT_LT(two, entries.size()) << entries.join('\n').toStdString();
+    QStringList users = entries.mid(one + 1, 2);
+    users.sort();
+    EXPECT_EQ(users, (QStringList{"- @bob", "- carl"})) << entries.join('\n').toStdString();
+    EXPECT_EQ(entries.value(two + 1), "- @carl") << entries.join('\n').toStdString();
+    EXPECT_EQ(entries.size(), 5) << entries.join('\n').toStdString();
 }
 
 } // namespace

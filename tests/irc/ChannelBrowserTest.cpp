@@ -28,6 +28,17 @@ bool Hourglass()
 
 class ChannelBrowser : public CommandsTest {
 protected:
+    // The listing of three channels with enough users, and one without.
+    static void ReceiveListing()
+    {
+        Receive(":s 321 me Channel :Users Name");
+        Receive(":s 322 me #a 3 :first");
+        Receive(":s 322 me #b 5 :");
+        Receive(":s 322 me #few 1 :");
+        Receive(":s 322 me #c 4 :third");
+        Receive(":s 323 me :End of channel list.");
+    }
+
     void TearDown() override
     {
         while (QGuiApplication::overrideCursor())
@@ -69,10 +80,11 @@ TEST_P(ListRequestTest, EmptiesTheTreeAndAsksTheServer)
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ListRequestTest,
-    testing::Values(RequestCase{"AllWithNames", true, true, {"LIST\r\n", "NAMES\r\n"}, {}},
+    // The names are asked for once the list has ended (below).
+    testing::Values(RequestCase{"AllWithNames", true, true, {"LIST\r\n"}, {}},
                     RequestCase{"AllWithoutNames", true, false, {"LIST\r\n"}, {}},
                     RequestCase{"SelectedWithoutNames", false, false, {"LIST #a*\r\n"}, {}},
-                    RequestCase{"SelectedWithNames", false, true, {"LIST #a*\r\n", "NAMES #a*\r\n"}, {"#a*"}}),
+                    RequestCase{"SelectedWithNames", false, true, {"LIST #a*\r\n"}, {"#a*"}}),
     CaseName);
 
 TEST_F(ChannelBrowser, EveryNamedRequestAddsItsFilterAgain)
@@ -111,6 +123,110 @@ TEST_F(ChannelBrowser, TheHourglassLastsUntilTheEndOrDisconnect)
     IRCForm->ListGroupButtonClick();
     Receive(":s 323 me :End of LIST");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// --- names of the listed channels ---
+
+std::vector<std::string> TreeOf(const TOutline* tree)
+{
+    std::vector<std::string> entries;
+    for (int n = 1; n <= tree->ItemCount(); ++n)
+        entries.push_back((tree->ItemLevel(n) == 2 ? "- " : "") + std::string(tree->ItemText(n).view()));
+    return entries;
+}
+
+TEST_F(ChannelBrowser, AfterTheListTheNamesOfItsChannelsAreAskedOneALine)
+{
+    IRCForm->AllRB->setChecked(true);
+    IRCForm->ckWNames->setChecked(true);
+    IRCForm->SpinEdit1->setValue(2);
+    IRCForm->ListGroupButtonClick();
+
+    ReceiveListing();
+
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"LIST\r\n", "NAMES #a\r\n", "NAMES #b\r\n", "NAMES #c\r\n"}))
+        << "a server without TARGMAX for NAMES may answer only the first of a comma list";
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    for (const char* line : {":s 353 me = #a :@op bob carl", ":s 366 me #a :End of /NAMES list.",
+                             ":s 353 me = #b :x y", ":s 366 me #b :End of /NAMES list."}) {
+        Receive(line);
+        EXPECT_TRUE(ListingChannels) << line;
+        EXPECT_TRUE(boxes.boxes.empty()) << line;
+    }
+    Receive(":s 353 me = #c :dave erin");
+    Receive(":s 366 me #c :End of /NAMES list.");
+
+    EXPECT_FALSE(ListingChannels);
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel list"});
+    EXPECT_FALSE(Hourglass());
+    EXPECT_EQ(TreeOf(IRCForm->Outline1),
+              (std::vector<std::string>{"#a (3) :  first ", "- @op", "- bob", "- carl", "#b (5) :   ", "- x", "- y",
+                                        "#c (4) :  third ", "- dave", "- erin"}));
+}
+
+TEST_F(ChannelBrowser, TheServersTargetLimitPutsSeveralChannelsOnALine)
+{
+    Receive(":s 005 me TARGMAX=NAMES:2,LIST:1 :are supported by this server");
+    IRCForm->AllRB->setChecked(true);
+    IRCForm->ckWNames->setChecked(true);
+    IRCForm->SpinEdit1->setValue(2);
+    IRCForm->ListGroupButtonClick();
+    ReceiveListing();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"LIST\r\n", "NAMES #a,#b\r\n", "NAMES #c\r\n"}));
+
+    Receive(":s 005 me TARGMAX=NAMES: :are supported by this server");
+    const size_t before = Sent().size();
+    IRCForm->ListGroupButtonClick();
+    ReceiveListing();
+    const std::vector<std::string> sent = Sent();
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + long(before), sent.end()),
+              (std::vector<std::string>{"LIST\r\n", "NAMES #a,#b,#c\r\n"}));
+}
+
+TEST_F(ChannelBrowser, AnEmptyListEndsAtOnceWithNames)
+{
+    IRCForm->AllRB->setChecked(true);
+    IRCForm->ckWNames->setChecked(true);
+    IRCForm->ListGroupButtonClick();
+    Receive(":s 321 me Channel :Users Name");
+    Receive(":s 323 me :End of channel list.");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"LIST\r\n"});
+    EXPECT_FALSE(ListingChannels);
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel list"});
+}
+
+TEST_F(ChannelBrowser, SelectedChannelsAreAskedOneByOneAndEndTogether)
+{
+    IRCForm->SelectRB->setChecked(true);
+    IRCForm->SelChanList->setEditText("#a,#b");
+    IRCForm->ckWNames->setChecked(false);
+    IRCForm->SpinEdit1->setValue(1);
+    IRCForm->ListGroupButtonClick();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"LIST #a\r\n", "LIST #b\r\n"}));
+
+    Receive(":s 322 me #a 3 :");
+    Receive(":s 323 me :End of channel list.");
+    EXPECT_TRUE(boxes.boxes.empty()) << "the second channel's answer is still to come";
+    Receive(":s 322 me #b 2 :");
+    Receive(":s 323 me :End of channel list.");
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtInformation), std::vector<QString>{"Finish to get the channel/topic list"});
+    EXPECT_EQ(TreeOf(IRCForm->Outline1), (std::vector<std::string>{"#a (3) :   ", "#b (2) :   "}));
+}
+
+TEST_F(ChannelBrowser, SelectedChannelsWithNamesGetTheirNamesAfterTheLastEnd)
+{
+    Receive(":s 005 me TARGMAX=LIST:,NAMES:5 :are supported by this server");
+    IRCForm->SelectRB->setChecked(true);
+    IRCForm->SelChanList->setEditText("#a,#b");
+    IRCForm->ckWNames->setChecked(true);
+    IRCForm->SpinEdit1->setValue(1);
+    IRCForm->ListGroupButtonClick();
+    Receive(":s 322 me #a 1 :");
+    Receive(":s 322 me #b 1 :");
+    Receive(":s 323 me :End of channel list.");
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"LIST #a,#b\r\n", "NAMES #a,#b\r\n"}));
+    EXPECT_EQ(FilterList(), std::vector<std::string>{"#a,#b"});
 }
 
 // --- double clicks on the tree ---

@@ -403,8 +403,11 @@ TEST_F(ChannelResults, EndOfListWaitsForTheNamesWhenTheyWereAsked)
 {
     IRCForm->ckWNames->setChecked(true);
     Listing();
+    // The names are those of the listed channels, asked for at the end.
+    Receive(":s 322 me #a 5 :t");
     Receive(":s 323 me :End of LIST");
 
+    EXPECT_EQ(Sent(), std::vector<std::string>{"NAMES #a\r\n"});
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(Hourglass());
 }
