@@ -8,6 +8,7 @@
 #include "dialogs/ModeQuestion.h"
 #include "dialogs/Usermode.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@ protected:
         LoggedIn = true;
         IRCForm->Topic->setEditText("#chat");
     }
+    void TearDown() override { ModeAnswerTimeout = usualTimeout; }
 
     // The boxes' letters as ticked, in the dialog's order.
     static std::string ticked(QWidget* dialog)
@@ -61,6 +63,7 @@ protected:
     }
 
     size_t sentBefore = 0;
+    const int usualTimeout = ModeAnswerTimeout;
 };
 
 // A click on the box's mark, where a click changes it.
@@ -220,8 +223,7 @@ TEST_F(ModeDialogs, AnAnswerThatDoesNotComeIsSaidAndOkSendsNothing)
     ModeAnswerTimeout = 50;
     OpenChannelDialog();
     Receive(":s 324 me #other +m");
-    EXPECT_TRUE(QTest::qWaitFor([] { return ChannelModeBox->StatusLabel->text().startsWith("No answer"); }, 2000));
-    ModeAnswerTimeout = 5000;
+    EXPECT_TRUE(WaitUntil([] { return ChannelModeBox->StatusLabel->text().startsWith("No answer"); }, 2000));
     EXPECT_EQ(ChannelModeBox->StatusLabel->text(), "No answer from the server about #chat: OK sends nothing.");
     EXPECT_FALSE(ChannelModeBox->Panel1->isEnabled());
     Receive(":s 324 me #chat +m");
@@ -333,8 +335,7 @@ TEST_F(ModeDialogs, UserDialogTellsAMissingAnswer)
     ModeAnswerTimeout = 50;
     IRCForm->User1Click(nullptr);
     sentBefore = Sent().size();
-    EXPECT_TRUE(QTest::qWaitFor([] { return UserModeBox->StatusLabel->text().startsWith("No answer"); }, 2000));
-    ModeAnswerTimeout = 5000;
+    EXPECT_TRUE(WaitUntil([] { return UserModeBox->StatusLabel->text().startsWith("No answer"); }, 2000));
     click(UserModeBox->iCB);
     PressOk(UserModeBox);
     EXPECT_TRUE(SentAfterQuestion().empty());
