@@ -34,6 +34,7 @@ qint64 RunGapMs = DefaultRunGapMs;
 TReconnection Reconnection;
 TReconnectTimes ReconnectTimes;
 bool ReconnectByDefault = true;
+int ModeAnswerMs = DefaultModeAnswerMs;
 
 void ResetConnectionState()
 {
@@ -69,4 +70,5 @@ void ResetConnectionState()
     Reconnection = {};
     ReconnectTimes = {};
     ReconnectByDefault = true;
+    ModeAnswerMs = DefaultModeAnswerMs;
 }

@@ -100,6 +100,10 @@ extern TReconnectTimes ReconnectTimes;
 // (IRC Server > Reconnect automatically). Tests of what a loss does
 // without reconnecting turn it off.
 extern bool ReconnectByDefault;
+// How long a mode dialog waits for the server's answer to its question
+// before it says that none came (dialogs/ModeQuestion.cpp); tests shorten it.
+constexpr int DefaultModeAnswerMs = 5000;
+extern int ModeAnswerMs;
 
 // Puts every global above back to its program-start value.
 void ResetConnectionState();

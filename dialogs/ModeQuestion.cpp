@@ -6,8 +6,6 @@
 
 #include <QLabel>
 
-int ModeAnswerTimeout = 5000;
-
 TModeQuestion::TModeQuestion(QLabel* status, QWidget* boxes) : status(status), boxes(boxes)
 {
     timer.setSingleShot(true);
@@ -27,7 +25,7 @@ void TModeQuestion::Ask(const ShortString& asked)
     state = State::Waiting;
     Say(QStringLiteral("Asking the server for the modes of %1 ...").arg(target.toQString()));
     IRCForm->SendMsgToServer("MODE " + target);
-    timer.start(ModeAnswerTimeout);
+    timer.start(ModeAnswerMs);
 }
 
 void TModeQuestion::Fail(const QString& why)

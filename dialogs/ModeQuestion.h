@@ -10,10 +10,6 @@
 class QLabel;
 class QWidget;
 
-// The milliseconds a mode dialog waits for the server's answer to its
-// question before it says that none came; tests shorten it.
-extern int ModeAnswerTimeout;
-
 // The question a mode dialog puts to the server when it opens, "MODE " +
 // target, and what has become of it. The dialog's status line says it, and
 // its boxes can be changed only once the answer is in: OK never sends

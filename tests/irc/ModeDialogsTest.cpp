@@ -5,7 +5,6 @@
 #include "CommandsFixture.h"
 
 #include "dialogs/Chanmode.h"
-#include "dialogs/ModeQuestion.h"
 #include "dialogs/Usermode.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Wait.h"
@@ -26,7 +25,6 @@ protected:
         LoggedIn = true;
         IRCForm->Topic->setEditText("#chat");
     }
-    void TearDown() override { ModeAnswerTimeout = usualTimeout; }
 
     // The boxes' letters as ticked, in the dialog's order.
     static std::string ticked(QWidget* dialog)
@@ -63,7 +61,6 @@ protected:
     }
 
     size_t sentBefore = 0;
-    const int usualTimeout = ModeAnswerTimeout;
 };
 
 // A click on the box's mark, where a click changes it.
@@ -220,7 +217,7 @@ TEST_F(ModeDialogs, WithoutAConnectionNothingIsAsked)
 
 TEST_F(ModeDialogs, AnAnswerThatDoesNotComeIsSaidAndOkSendsNothing)
 {
-    ModeAnswerTimeout = 50;
+    ModeAnswerMs = 50;
     OpenChannelDialog();
     Receive(":s 324 me #other +m");
     EXPECT_TRUE(WaitUntil([] { return ChannelModeBox->StatusLabel->text().startsWith("No answer"); }, 2000));
@@ -332,7 +329,7 @@ TEST_F(ModeDialogs, UserDialogWithBadReplies)
 
 TEST_F(ModeDialogs, UserDialogTellsAMissingAnswer)
 {
-    ModeAnswerTimeout = 50;
+    ModeAnswerMs = 50;
     IRCForm->User1Click(nullptr);
     sentBefore = Sent().size();
     EXPECT_TRUE(WaitUntil([] { return UserModeBox->StatusLabel->text().startsWith("No answer"); }, 2000));
