@@ -4,6 +4,7 @@
 #include "SockWindow.h"
 #include "TlsSession.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <string>
@@ -56,30 +57,56 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
         handle = INVALID_SOCKET;
         throw Failure("Can't create new socket");
     }
-    TSockWindow* window = owner->Window();
-    window->Adopt(handle);
+    owner->Window()->Adopt(handle);
     owner->Info(siLookup);
+    options = Options;
 
     // The time-out covers the lookups first, then the connect.
     owner->StartTimeOut();
-    if (!Host.isEmpty()) {
-        sockAddr.sin_addr.s_addr = owner->LookupHost(Host);
-        Address = ::inet_ntoa(sockAddr.sin_addr);
-    } else if (!Address.isEmpty()) {
+    if (Host.isEmpty() && Address.isEmpty())
+        throw Failure("No address specified");
+    sockAddr.sin_port = htons(Service.isEmpty() ? Port : owner->LookupService(Service));
+    if (Host.isEmpty()) {
         // A text that is no dotted address gives the parser's failure
         // value, all bits set; the connect then reports the error.
         sockAddr.sin_addr.s_addr = Address == "0.0.0.0" ? 0 : ::inet_addr(std::string(Address.view()).c_str());
-    } else {
-        throw Failure("No address specified");
+        connectTo(Address);
+        return;
     }
-    sockAddr.sin_port = htons(Service.isEmpty() ? Port : owner->LookupService(Service));
-    owner->StopTimeOut();
+    // An address literal needs no resolver.
+    if (const QHostAddress literal(Host.toQString()); !literal.isNull()) {
+        hostFound({literal}, Host, Address);
+        return;
+    }
+    // The answer comes through the event loop: the window stays alive
+    // while the resolver takes its time.
+    lookup = std::make_unique<QObject>();
+    owner->LookupHost(Host, lookup.get(), [this, host = Host, &Address](const QList<QHostAddress>& found) {
+        hostFound(found, host, Address);
+    });
+}
 
+void TSocket::hostFound(const QList<QHostAddress>& found, const ShortString& host, ShortString& address)
+{
+    const auto ipv4 = std::find_if(found.begin(), found.end(), [](const QHostAddress& candidate) {
+        return candidate.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    if (ipv4 == found.end())
+        throw Failure("Can't find host " + host);
+    sockAddr.sin_addr.s_addr = htonl(ipv4->toIPv4Address());
+    address = ::inet_ntoa(sockAddr.sin_addr);
+    connectTo(host);
+}
+
+void TSocket::connectTo(const ShortString& peerName)
+{
+    owner->StopTimeOut();
     BeforeConnect();
     // The server is verified against the name the user asked for.
     if (secure)
-        tls = std::make_shared<TTlsSession>(handle, Host.isEmpty() ? Address : Host);
-    window->Select(handle, AsyncSelectMask(Options), tls);
+        tls = std::make_shared<TTlsSession>(handle, peerName);
+    TSockWindow* window = owner->Window();
+    window->Select(handle, AsyncSelectMask(options), tls);
     owner->StartTimeOut();
     owner->Info(siConnecting);
 
@@ -100,6 +127,7 @@ void TSocket::Close()
     if (!SocketsStarted() || handle == INVALID_SOCKET)
         return;
     connected = false;
+    lookup.reset();
     if (tls)
         tls->Shutdown();
     owner->Window()->Forget(handle);

@@ -4,9 +4,11 @@
 #include "SockWindow.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <netdb.h>
@@ -25,6 +27,16 @@ int16_t SocketComponentCount = 0;
 QTimer* SharedTicker = nullptr;
 std::vector<TSockCtrl*> TimingList;
 bool Ticking = false; // a tick is running: the ticker may not be deleted at once
+
+// Qt's resolver runs the system's lookup on a thread of its own.
+void SystemLookup(const QString& name, QObject* context, THostFound found)
+{
+    QHostInfo::lookupHost(name, context, [found = std::move(found)](const QHostInfo& info) {
+        found(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+    });
+}
+
+THostResolver HostResolver = SystemLookup;
 
 void DestroyTicker()
 {
@@ -61,6 +73,11 @@ bool AsCName(const ShortString& name, std::string& cname)
 }
 
 } // namespace
+
+void SetHostResolver(THostResolver resolver)
+{
+    HostResolver = resolver ? std::move(resolver) : THostResolver(SystemLookup);
+}
 
 bool SocketsStarted()
 {
@@ -185,6 +202,10 @@ void TSockCtrl::timeOutTick()
         --countDown;
     if (countDown == 0) {
         StopTimeOut();
+        // The time-out ends the attempt in every phase: a lookup that
+        // answers later starts no connect.
+        if (socket)
+            socket->AbandonLookup();
         Info(siTimeOut);
         emit OnTimeOut(this, socket.get());
     }
@@ -200,18 +221,16 @@ QList<TSockCtrl*> TSockCtrl::TimingOrder()
     return QList<TSockCtrl*>(TimingList.begin(), TimingList.end());
 }
 
-uint32_t TSockCtrl::LookupHost(const ShortString& name)
+void TSockCtrl::LookupHost(const ShortString& name, QObject* context, THostFound found)
 {
+    // A text that cannot be a host name (a zero byte, a space, an empty
+    // label) is refused without asking the resolver.
     std::string cname;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (!AsCName(name, cname) || ::getaddrinfo(cname.c_str(), nullptr, &hints, &found) != 0 || !found)
+    const bool named = AsCName(name, cname);
+    const QString host = QString::fromStdString(cname);
+    if (!named || QUrl::toAce(host).isEmpty())
         throw ESockError((ShortString("Can't find host ") + name).toQString());
-    uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-    ::freeaddrinfo(found);
-    return address;
+    HostResolver(host, context, std::move(found));
 }
 
 uint16_t TSockCtrl::LookupService(const ShortString& name)

@@ -9,12 +9,14 @@
 #include "platform/ShortString.h"
 
 #include <QFlags>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TSockCtrl;
@@ -78,6 +80,16 @@ void SocketsModuleStart();
 // the library. Components used afterwards find the library not started.
 void SocketsModuleShutDown();
 
+// The addresses a host name resolves to, in the resolver's order; none when
+// the name names nothing.
+using THostFound = std::function<void(const QList<QHostAddress>& addresses)>;
+// Looks a host name up without blocking the user-interface thread. found
+// runs on that thread with the result, unless context is destroyed first.
+using THostResolver = std::function<void(const QString& name, QObject* context, THostFound found)>;
+// Replaces the system's resolver (tests give one that answers slowly or
+// with addresses of their choice); an empty one restores the system's.
+void SetHostResolver(THostResolver resolver);
+
 using TSocketHandle = int;
 constexpr TSocketHandle INVALID_SOCKET = -1;
 
@@ -91,10 +103,15 @@ public:
 
     // Resolves the peer and starts connecting; the connect notification
     // tells when it is done. Host, Address and Service are the owner's
-    // fields: the resolved address is written back into Address.
+    // fields: the resolved address is written back into Address. A host
+    // name is looked up while the event loop runs: the connect starts when
+    // the answer comes, and a lookup that fails reaches the error box.
     void Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options);
-    // Closes the handle (no event, the time-out stays as it is).
+    // Closes the handle (no event, the time-out stays as it is); a lookup
+    // under way is given up.
     void Close();
+    // Gives up a lookup under way: its answer, when it comes, is dropped.
+    void AbandonLookup() { lookup.reset(); }
     // Sends what the library takes at once; 0 when not connected or on
     // failure (a failure other than would-block closes the socket).
     int16_t Send(const void* buffer, int16_t count);
@@ -128,12 +145,15 @@ protected:
 
 private:
     friend class TClientSocket; // sets Connected on the connect notification
+    void hostFound(const QList<QHostAddress>& found, const ShortString& host, ShortString& address);
+    void connectTo(const ShortString& peerName);
     int16_t sendSecure(const void* buffer, int16_t count);
     int16_t receiveSecure(void* buffer, int16_t capacity);
 
     TSockCtrl* owner;
     TSocketHandle handle = INVALID_SOCKET;
     sockaddr_in sockAddr{};
+    TAsyncOptions options;
     bool connected = false;
     uint16_t closeError = 0;
     int16_t lastSent = 0;
@@ -141,6 +161,9 @@ private:
     // Shared with the notification window, which drives the handshake and
     // may outlive this object (Open replaces it without closing the handle).
     std::shared_ptr<TTlsSession> tls;
+    // The context of the host lookup under way: destroying it drops the
+    // answer.
+    std::unique_ptr<QObject> lookup;
 };
 
 // A connection over TLS. After the TCP connect the handshake runs without
@@ -193,9 +216,10 @@ public:
     bool Timing() const { return timing; }
     int16_t CountDown() const { return countDown; }
 
-    // Host name to IPv4 address (network byte order); service name to port
-    // (host byte order). Failures throw ESockError.
-    uint32_t LookupHost(const ShortString& name);
+    // Starts looking a host name up (see THostResolver); a name that cannot
+    // be handed to the resolver throws ESockError at once. Service name to
+    // port (host byte order); a failure throws ESockError.
+    void LookupHost(const ShortString& name, QObject* context, THostFound found);
     uint16_t LookupService(const ShortString& name);
 
     // Called by TSocket::Close once the handle is closed.

@@ -96,12 +96,12 @@ TEST_F(ClientSocket, ReportsProgressThenConnects)
         connected = socket;
     });
     component.Open();
-    // The lookup wrote the address it found, and left the host name.
-    EXPECT_EQ(component.Address(), "127.0.0.1");
-    EXPECT_EQ(component.Host(), "localhost");
     peer = listener.Accept();
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(WaitUntil([&] { return log.Has("write"); }));
+    // The lookup wrote the address it found, and left the host name.
+    EXPECT_EQ(component.Address(), "127.0.0.1");
+    EXPECT_EQ(component.Host(), "localhost");
 
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2", "info 3", "connect", "write"}));
     EXPECT_EQ(connected, component.Socket());

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <QTimer>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <functional>
@@ -47,10 +50,12 @@ public:
     Listener& operator=(const Listener&) = delete;
 
     // The next connection from the component, or -1 after two seconds.
+    // The event loop runs meanwhile: the component's connect may start
+    // only once its host lookup has answered.
     int Accept()
     {
         pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, 2000) != 1)
+        if (!WaitUntil([&] { return ::poll(&waiting, 1, 0) == 1; }, 2000))
             return -1;
         int peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         peers.push_back(peer);
@@ -106,6 +111,25 @@ inline bool DescriptorOpen(int fd)
 {
     return ::fcntl(fd, F_GETFD) != -1;
 }
+
+// While it lives, host names are looked up by this resolver: every name
+// gives the same addresses, after the given delay, as the system's
+// resolver would give them through the event loop.
+class FakeResolver {
+public:
+    FakeResolver(int delayMs, QList<QHostAddress> answer)
+    {
+        SetHostResolver([this, delayMs, answer](const QString& name, QObject* context, THostFound found) {
+            names.push_back(name);
+            QTimer::singleShot(delayMs, Qt::PreciseTimer, context, [found = std::move(found), answer] { found(answer); });
+        });
+    }
+    ~FakeResolver() { SetHostResolver({}); }
+    FakeResolver(const FakeResolver&) = delete;
+    FakeResolver& operator=(const FakeResolver&) = delete;
+
+    QStringList names; // the names asked for, in order
+};
 
 // Everything a component raises, in order, as short words.
 struct EventLog {

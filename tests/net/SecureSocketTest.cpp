@@ -56,7 +56,7 @@ TEST_F(SecureSocket, ConnectsOnlyOnceTheServerIsVerified)
 {
     auto component = OpenSecure("localhost");
     EventLog log(*component);
-    log.events = {"info 1", "info 2"}; // reported inside Open, before the log existed
+    log.events = {"info 1"}; // reported inside Open, before the log existed; the connect follows the lookup
     const int peer = listener.Accept();
     ASSERT_GE(peer, 0);
 
@@ -359,7 +359,8 @@ TEST_F(SecureSocket, StalledHandshakeTimesOut)
 
     ASSERT_TRUE(WaitUntil([&] { return log.Has("timeout"); }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"info 8", "timeout"}));
+    // The connect starts once the lookup has answered, after the log exists.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"info 2", "info 8", "timeout"}));
     EXPECT_TRUE(Errors().empty());
     EXPECT_FALSE(component->Connected());
     fromClient += TakeWaiting(peer, 100);
