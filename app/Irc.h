@@ -200,8 +200,15 @@ public slots:
     void Timer1Timer(QObject* Sender = nullptr);
     void SXConnectMsg();  // NICK
     void SXConnectMsg2(); // USER
-    // The connect did not complete within the socket's TimeOut.
+    // The connect did not complete within the socket's TimeOut: the
+    // attempt ends, then "Time Out for Connection !".
     void ClientSocket1TimeOut(QObject* Sender, TSocket* Socket);
+    // An attempt that failed: the status box closed and the window back to
+    // Idle, leaving the failure's own box as the only one.
+    void ConnectFailed();
+    // Ends the attempt in whatever state it is: the socket closed, the
+    // connect time-out disarmed, no login step left to run.
+    void EndAttempt();
     // The server closed or reset the connection.
     void ClientSocket1Disconnect(QObject* Sender, TSocket* Socket);
     // The connection is gone (closed by the server, reset, or silent for
@@ -210,7 +217,8 @@ public slots:
     // otherwise "IRC Server Disconnected !" and back to Idle.
     void ConnectionLost(const QString& Reason);
     void ReportConnectionLost();
-    // QUIT, the socket closed once logged in, the window back to Idle.
+    // QUIT, the socket closed (in every state of the attempt), no login
+    // step left, the window back to Idle.
     void Disconnect1Click(QObject* Sender = nullptr);
     // Closes the main window, which ends the program; no QUIT is sent.
     void Exit1Click(QObject* Sender = nullptr);

@@ -5,14 +5,15 @@
 #include <QDialog>
 
 // The status box shown while a connection is set up; Abort hides it and
-// disconnects.
+// ends the attempt.
 class TCommonDlg : public QDialog, public Ui::TCommonDlg {
     Q_OBJECT
 public:
     explicit TCommonDlg(QWidget* parent = nullptr);
 
 public slots:
-    // Abort: hides the box, then disconnects. A connect under way goes on.
+    // Abort: hides the box, then disconnects, which ends the attempt in
+    // whatever state it is (connecting, in the TLS handshake, logging in).
     void CancelBtnClick(QObject* Sender = nullptr);
 
 protected:

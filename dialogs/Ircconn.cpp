@@ -19,8 +19,15 @@ TConnectDlg::TConnectDlg(QWidget* parent) : QDialog(parent)
 void TConnectDlg::OKBtnClick(QObject*)
 {
     hide();
-    const TServerPort port = ServerPortFromText(PortEdit->text());
-    IRCForm->OpenConnection(ShortString::fromQString(HostNameEdit->currentText()), port.Port, port.Secure);
+    // An attempt that cannot start leaves the window at Connect, with its
+    // error as the only box; the error itself is shown as for any handler.
+    try {
+        const TServerPort port = ServerPortFromText(PortEdit->text());
+        IRCForm->OpenConnection(ShortString::fromQString(HostNameEdit->currentText()), port.Port, port.Secure);
+    } catch (...) {
+        IRCForm->ConnectFailed();
+        throw;
+    }
 }
 
 void TConnectDlg::CancelBtnClick(QObject*)

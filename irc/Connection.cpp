@@ -194,6 +194,9 @@ void TIRCForm::SXConnectMsg2()
 
 void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
 {
+    // Ended before the box opens: a connect or a TLS handshake that
+    // completes while the box is open must not log in behind it.
+    EndAttempt();
     if (Reconnection.Attempting) {
         ReconnectLater(QStringLiteral("Reconnect failed (time out for connection)"));
         return;
@@ -203,14 +206,29 @@ void TIRCForm::ClientSocket1TimeOut(QObject*, TSocket*)
     Disconnect1Click();
 }
 
+void TIRCForm::ConnectFailed()
+{
+    // The failure's own box is the only one: nothing is left to time out.
+    EndAttempt();
+    CommonDlg->hide();
+    Disconnect1Click();
+}
+
+void TIRCForm::EndAttempt()
+{
+    ClientSocket1->Close();
+    ClientSocket1->StopTimeOut();
+    LoginStep = 0;
+}
+
 void TIRCForm::Disconnect1Click(QObject*)
 {
     StopReconnecting();
     EndedHere = true;
     SendMsgToServer("QUIT");
-    // Cleared by every Open: the socket it named no longer exists then.
-    if (LoggedIn && ServerSocket)
-        ServerSocket->Close();
+    // In every state of the attempt: a connect under way, a handshake, a
+    // login step still due.
+    EndAttempt();
     LoggedIn = false;
     ServerName->setText(QStringLiteral("Not Connected"));
     // Nothing of this connection reaches the next: neither the start of a

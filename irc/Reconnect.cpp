@@ -58,12 +58,10 @@ void TIRCForm::ReconnectLater(const QString& Reason)
     // panes and the channels to join again stay, and so does Disconnect,
     // which stops the waiting.
     Timer1->SetInterval(0);
-    LoginStep = 0;
     LoggedIn = false;
     EndedHere = true;
     Reconnection.Attempting = false;
-    ClientSocket1->StopTimeOut(); // a refused connect leaves it armed
-    ClientSocket1->Close();
+    EndAttempt(); // a refused connect leaves the time-out armed
     ServerName->setText(QStringLiteral("Not Connected"));
     ReceiveRemainder.clear();
     DropWaitingLines();
@@ -99,11 +97,8 @@ void TIRCForm::StopReconnecting()
     ReconnectTimer->stop();
     // An attempt of the program's own ends with the waiting: it would
     // otherwise log in behind the user's back.
-    if (Reconnection.Attempting) {
-        ClientSocket1->StopTimeOut();
-        ClientSocket1->Close();
-        LoginStep = 0;
-    }
+    if (Reconnection.Attempting)
+        EndAttempt();
     Reconnection.Attempting = false;
     Reconnection.RejoinDue = false;
     Reconnection.Channels.Clear();
@@ -112,8 +107,12 @@ void TIRCForm::StopReconnecting()
 
 void TIRCForm::ClientSocket1ConnectFailed(QObject*, TSocket*, const QString& Text)
 {
-    if (!Reconnection.Attempting)
-        throw ESockError(Text); // the user's own connect: the default error box names it
+    if (!Reconnection.Attempting) {
+        // The user's own connect: the default error box names it, and is
+        // the only box.
+        ConnectFailed();
+        throw ESockError(Text);
+    }
     ReconnectLater(QStringLiteral("Reconnect failed (%1)").arg(Text));
 }
 

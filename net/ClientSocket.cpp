@@ -29,7 +29,7 @@ void TClientSocket::HandleNotification(const TSockMessage& message)
             // Reported like a connect that fails at once; the time-out stays
             // armed, and OnConnect (the sign of a connection) is not raised.
             const ShortString text =
-                message.Failure.isEmpty() ? "Open failed: " + ErrorText(int16_t(message.Error)) : message.Failure;
+                message.Failure.isEmpty() ? "Open failed: " + ErrorInWords(int16_t(message.Error)) : message.Failure;
             socket->Close();
             if (isSignalConnected(QMetaMethod::fromSignal(&TClientSocket::OnConnectFailed))) {
                 emit OnConnectFailed(this, socket.get(), text.toQString());

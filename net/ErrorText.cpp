@@ -3,71 +3,92 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <utility>
 
 namespace {
 
-// The codes the error texts know, with their Windows Sockets names.
-// 10013 (WSAEACCES) is deliberately not among them.
-constexpr std::array<std::pair<int16_t, const char*>, 49> ErrorNames{{
-    {10004, "WSAEINTR"},
-    {10009, "WSAEBADF"},
-    {10014, "WSAEFAULT"},
-    {10022, "WSAEINVAL"},
-    {10024, "WSAEMFILE"},
-    {10035, "WSAEWOULDBLOCK"},
-    {10036, "WSAEINPROGRESS"},
-    {10037, "WSAEALREADY"},
-    {10038, "WSAENOTSOCK"},
-    {10039, "WSAEDESTADDRREQ"},
-    {10040, "WSAEMSGSIZE"},
-    {10041, "WSAEPROTOTYPE"},
-    {10042, "WSAENOPROTOOPT"},
-    {10043, "WSAEPROTONOSUPPORT"},
-    {10044, "WSAESOCKTNOSUPPORT"},
-    {10045, "WSAEOPNOTSUPP"},
-    {10046, "WSAEPFNOSUPPORT"},
-    {10047, "WSAEAFNOSUPPORT"},
-    {10048, "WSAEADDRINUSE"},
-    {10049, "WSAEADDRNOTAVAIL"},
-    {10050, "WSAENETDOWN"},
-    {10051, "WSAENETUNREACH"},
-    {10052, "WSAENETRESET"},
-    {10053, "WSAECONNABORTED"},
-    {10054, "WSAECONNRESET"},
-    {10055, "WSAENOBUFS"},
-    {10056, "WSAEISCONN"},
-    {10057, "WSAENOTCONN"},
-    {10058, "WSAESHUTDOWN"},
-    {10059, "WSAETOOMANYREFS"},
-    {10060, "WSAETIMEDOUT"},
-    {10061, "WSAECONNREFUSED"},
-    {10062, "WSAELOOP"},
-    {10063, "WSAENAMETOOLONG"},
-    {10064, "WSAEHOSTDOWN"},
-    {10065, "WSAEHOSTUNREACH"},
-    {10066, "WSAENOTEMPTY"},
-    {10067, "WSAEPROCLIM"},
-    {10068, "WSAEUSERS"},
-    {10069, "WSAEDQUOT"},
-    {10070, "WSAESTALE"},
-    {10071, "WSAEREMOTE"},
-    {10091, "WSASYSNOTREADY"},
-    {10092, "WSAVERNOTSUPPORTED"},
-    {10093, "WSANOTINITIALISED"},
-    {11001, "WSAHOST_NOT_FOUND"},
-    {11002, "WSATRY_AGAIN"},
-    {11003, "WSANO_RECOVERY"},
-    {11004, "WSANO_DATA"},
+// The codes the error texts know, with their Windows Sockets names and
+// what each means in words. 10013 (WSAEACCES) is deliberately not named,
+// but it is said in words.
+struct ErrorEntry {
+    int16_t code;
+    const char* name;
+    const char* reason;
+};
+constexpr std::array<ErrorEntry, 50> Errors{{
+    {10004, "WSAEINTR", "interrupted"},
+    {10009, "WSAEBADF", "bad file descriptor"},
+    {10013, "", "permission denied"},
+    {10014, "WSAEFAULT", "bad address"},
+    {10022, "WSAEINVAL", "invalid argument"},
+    {10024, "WSAEMFILE", "too many open files"},
+    {10035, "WSAEWOULDBLOCK", "operation would block"},
+    {10036, "WSAEINPROGRESS", "operation in progress"},
+    {10037, "WSAEALREADY", "operation already in progress"},
+    {10038, "WSAENOTSOCK", "not a socket"},
+    {10039, "WSAEDESTADDRREQ", "destination address required"},
+    {10040, "WSAEMSGSIZE", "message too long"},
+    {10041, "WSAEPROTOTYPE", "wrong protocol type for socket"},
+    {10042, "WSAENOPROTOOPT", "protocol option not available"},
+    {10043, "WSAEPROTONOSUPPORT", "protocol not supported"},
+    {10044, "WSAESOCKTNOSUPPORT", "socket type not supported"},
+    {10045, "WSAEOPNOTSUPP", "operation not supported"},
+    {10046, "WSAEPFNOSUPPORT", "protocol family not supported"},
+    {10047, "WSAEAFNOSUPPORT", "address family not supported"},
+    {10048, "WSAEADDRINUSE", "address already in use"},
+    {10049, "WSAEADDRNOTAVAIL", "address not available"},
+    {10050, "WSAENETDOWN", "network is down"},
+    {10051, "WSAENETUNREACH", "network unreachable"},
+    {10052, "WSAENETRESET", "connection reset by the network"},
+    {10053, "WSAECONNABORTED", "connection aborted"},
+    {10054, "WSAECONNRESET", "connection reset"},
+    {10055, "WSAENOBUFS", "no buffer space available"},
+    {10056, "WSAEISCONN", "already connected"},
+    {10057, "WSAENOTCONN", "not connected"},
+    {10058, "WSAESHUTDOWN", "connection already shut down"},
+    {10059, "WSAETOOMANYREFS", "too many references"},
+    {10060, "WSAETIMEDOUT", "connection timed out"},
+    {10061, "WSAECONNREFUSED", "connection refused"},
+    {10062, "WSAELOOP", "too many levels of symbolic links"},
+    {10063, "WSAENAMETOOLONG", "name too long"},
+    {10064, "WSAEHOSTDOWN", "host is down"},
+    {10065, "WSAEHOSTUNREACH", "no route to host"},
+    {10066, "WSAENOTEMPTY", "directory not empty"},
+    {10067, "WSAEPROCLIM", "too many processes"},
+    {10068, "WSAEUSERS", "too many users"},
+    {10069, "WSAEDQUOT", "disk quota exceeded"},
+    {10070, "WSAESTALE", "stale file handle"},
+    {10071, "WSAEREMOTE", "object is remote"},
+    {10091, "WSASYSNOTREADY", "network not ready"},
+    {10092, "WSAVERNOTSUPPORTED", "version not supported"},
+    {10093, "WSANOTINITIALISED", "sockets not started"},
+    {11001, "WSAHOST_NOT_FOUND", "host not found"},
+    {11002, "WSATRY_AGAIN", "host not found, try again later"},
+    {11003, "WSANO_RECOVERY", "name lookup failed"},
+    {11004, "WSANO_DATA", "the name has no address"},
 }};
+
+const ErrorEntry* entryOf(int16_t code)
+{
+    auto found = std::find_if(Errors.begin(), Errors.end(), [code](const ErrorEntry& entry) { return entry.code == code; });
+    return found == Errors.end() ? nullptr : &*found;
+}
 
 } // namespace
 
 ShortString ErrorText(int16_t code)
 {
-    auto found = std::find_if(ErrorNames.begin(), ErrorNames.end(),
-                              [code](const auto& entry) { return entry.first == code; });
-    return found == ErrorNames.end() ? ShortString() : ShortString(found->second);
+    const ErrorEntry* entry = entryOf(code);
+    return entry ? ShortString(entry->name) : ShortString();
+}
+
+ShortString ErrorInWords(int16_t code)
+{
+    const ErrorEntry* entry = entryOf(code);
+    if (!entry)
+        return "unknown error";
+    if (*entry->name == '\0')
+        return entry->reason;
+    return ShortString(entry->name) + " (" + entry->reason + ")";
 }
 
 int16_t WinSockError(int posixError)

@@ -119,7 +119,7 @@ void TSocket::connectTo(const ShortString& peerName)
     int16_t code = errno == EAGAIN ? WinSockError(ENOBUFS) : WinSockError(errno);
     if (handle != INVALID_SOCKET)
         Close();
-    throw Failure("Open failed: " + ErrorText(code));
+    throw Failure("Open failed: " + ErrorInWords(code));
 }
 
 void TSocket::Close()

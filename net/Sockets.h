@@ -67,6 +67,10 @@ uint16_t AsyncSelectMask(TAsyncOptions options);
 // The symbolic Windows Sockets name of an error code ("WSAECONNREFUSED" for
 // 10061); empty for a code it does not know.
 ShortString ErrorText(int16_t code);
+// The error as the failure messages show it: its name followed by the
+// reason in words ("WSAECONNREFUSED (connection refused)"); the words
+// alone for a code without a name, "unknown error" for a code unknown.
+ShortString ErrorInWords(int16_t code);
 
 // The Windows Sockets number for a POSIX errno value; in-progress and
 // would-block are both 10035; 0 stays 0. A value without a counterpart

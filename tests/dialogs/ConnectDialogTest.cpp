@@ -112,7 +112,7 @@ TEST_F(ConnectDialog, APortThatIsNotAWholeNumberFrom0To65535StartsNothing)
         EXPECT_EQ(IRCForm->ClientSocket1->Socket(), nullptr) << "no attempt starts";
         EXPECT_FALSE(CommonDlg->isVisible());
         EXPECT_FALSE(ConnectDlg->isVisible());
-        expectConnectingMenu();
+        expectIdleMenu();
     }
 }
 
@@ -133,8 +133,9 @@ TEST_F(ConnectDialog, AHostThatCannotBeFoundShowsTheSocketError)
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("Can't find host no..such.host")});
     EXPECT_FALSE(CommonDlg->isVisible());
     EXPECT_FALSE(ConnectDlg->isVisible());
-    expectConnectingMenu();
+    expectIdleMenu();
     EXPECT_EQ(ServerSocket, nullptr);
+    EXPECT_FALSE(IRCForm->ClientSocket1->Timing()) << "no time-out box follows the error";
 }
 
 TEST_F(ConnectDialog, CancelWithNothingConnectedOnlyLogsQuit)

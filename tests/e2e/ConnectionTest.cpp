@@ -4,6 +4,7 @@
 // connect time-out.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
+#include "tests/e2e/ScriptedServer.h"
 #include "tests/e2e/SilentListener.h"
 #include "tests/e2e/TestIrcServer.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 
 #include <climits>
@@ -139,41 +141,21 @@ TEST_F(Connection, DisconnectWhileLoggedInQuitsAndANewConnectionWorks)
     EXPECT_TRUE(peer.WaitForLine(" 311 peer NickName1 ").has_value());
 }
 
-TEST_F(Connection, AbortWhileConnectingLeavesTheAttemptRunning)
-{
-    const int from = int(app.TrafficLog().size());
-    app.Connect(server.Port());
-    ASSERT_TRUE(CommonDlg->isVisible());
-    ASSERT_EQ(LoginStep, 0) << "the connect has not completed yet";
-
-    QTest::mouseClick(CommonDlg->CancelBtn, Qt::LeftButton);
-    EXPECT_FALSE(CommonDlg->isVisible());
-    expectIdleWindow();
-    EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed, from).has_value());
-
-    // The connect completes all the same, and the login steps follow.
-    ASSERT_TRUE(WaitUntil([] { return LoginStep == 1; }));
-    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral("NICK :NickName1"), clRed, from).has_value());
-    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral("USER NickName1 "), clRed, from).has_value());
-    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 "), clBlue, from).has_value());
-}
-
-TEST_F(Connection, DisconnectWithNickDueLeavesTheLoginStepPending)
+TEST_F(Connection, DisconnectWithNickDueEndsTheLogin)
 {
     app.Connect(server.Port());
     ASSERT_TRUE(WaitUntil([] { return LoginStep == 1; }));
-    IRCForm->Timer1->SetInterval(0); // the test drives the ticks itself
     TSocket* socket = ServerSocket;
 
     IRCForm->Disconnect1Click();
-    EXPECT_EQ(LoginStep, 1);
-    EXPECT_TRUE(socket->Connected()) << "not logged in, so the socket is not closed";
+    EXPECT_EQ(LoginStep, 0);
+    EXPECT_FALSE(socket->Connected()) << "the socket is closed before the login is done";
     expectIdleWindow();
 
     const int from = int(app.TrafficLog().size());
     IRCForm->Timer1Timer();
-    EXPECT_TRUE(app.FindTraffic(QStringLiteral("NICK :NickName1"), clRed, from).has_value());
-    EXPECT_EQ(LoginStep, 2);
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("NICK"), clRed, from).has_value());
+    EXPECT_EQ(LoginStep, 0);
 }
 
 TEST_F(Connection, KilledServerIsNoticedAtOnce)
@@ -229,8 +211,13 @@ TEST_F(Connection, ConnectThatNeverCompletesTimesOut)
     ASSERT_TRUE(silent.Ready());
     IRCForm->ClientSocket1->SetTimeOut(1);
 
-    bool statusHiddenWhileOpen = false;
-    app.boxes.onOpen = [&] { statusHiddenWhileOpen = !CommonDlg->isVisible(); };
+    // The attempt has ended before the box opens: a connect that completed
+    // while it is open must find no socket to log in on.
+    bool statusHiddenWhileOpen = false, closedWhileOpen = false;
+    app.boxes.onOpen = [&] {
+        statusHiddenWhileOpen = !CommonDlg->isVisible();
+        closedWhileOpen = IRCForm->ClientSocket1->Socket()->Handle() == INVALID_SOCKET;
+    };
     QElapsedTimer clock;
     clock.start();
     app.Connect(silent.Port());
@@ -240,9 +227,38 @@ TEST_F(Connection, ConnectThatNeverCompletesTimesOut)
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("Time Out for Connection !")});
     EXPECT_TRUE(statusHiddenWhileOpen);
+    EXPECT_TRUE(closedWhileOpen);
     EXPECT_TRUE(app.FindTraffic(QStringLiteral("QUIT\r\n"), clRed).has_value());
     expectIdleWindow();
     EXPECT_EQ(LoginStep, 0);
+}
+
+// A refused connect shows its error and nothing else: the status box is
+// gone, the window is back at Connect, and no time-out follows; the next
+// Connect reaches the server.
+TEST_F(Connection, ARefusedConnectLeavesTheWindowAtConnect)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    app.Connect(closedPort);
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }));
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError),
+              std::vector<QString>{QStringLiteral("Open failed: WSAECONNREFUSED (connection refused)")});
+    EXPECT_FALSE(CommonDlg->isVisible());
+    expectIdleWindow();
+    EXPECT_FALSE(IRCForm->ClientSocket1->Timing()) << "no time-out follows";
+    EXPECT_EQ(LoginStep, 0);
+
+    PeerClient peer("peer");
+    ASSERT_TRUE(peer.Connect(server.Port()));
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    peer.Send("WHOIS NickName1");
+    EXPECT_TRUE(peer.WaitForLine(" 311 peer NickName1 ").has_value());
+    EXPECT_EQ(app.boxes.boxes.size(), 1u);
 }
 
 TEST_F(Connection, ASecondOpenNeverReachesTheDestroyedSocket)
@@ -323,3 +339,62 @@ TEST_F(Connection, AServerFromTheCommandLineIsPresetAndItsChannelJoined)
 }
 
 } // namespace
+
+namespace {
+
+// The end of an attempt, seen from a server of the test's own, which keeps
+// every byte the program sent: once it sees the connection closed, nothing
+// more can come.
+class AttemptEnd : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.Listening()); }
+
+    void expectEndedAtConnect()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return !server.ClientConnected(); })) << "the program closed the connection";
+        EXPECT_FALSE(CommonDlg->isVisible());
+        EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+        EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
+        EXPECT_EQ(LoginStep, 0);
+        EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
+        EXPECT_FALSE(IRCForm->ClientSocket1->Timing()) << "no time-out follows";
+        // A tick that comes late finds no login step to send.
+        const int from = int(app.TrafficLog().size());
+        IRCForm->Timer1Timer();
+        EXPECT_FALSE(app.FindTraffic(QStringLiteral("NICK"), clRed, from).has_value());
+        EXPECT_FALSE(app.FindTraffic(QStringLiteral("USER"), clRed, from).has_value());
+        EXPECT_TRUE(app.boxes.boxes.empty());
+    }
+
+    ScriptedServer server;
+    AppSession app;
+};
+
+} // namespace
+
+// Abort while the connect is still under way ends the attempt: the
+// connection the server takes is closed without a line.
+TEST_F(AttemptEnd, AbortWhileConnectingEndsTheAttempt)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(CommonDlg->isVisible());
+    ASSERT_EQ(LoginStep, 0) << "the connect has not completed yet";
+    QTest::mouseClick(CommonDlg->CancelBtn, Qt::LeftButton);
+
+    ASSERT_TRUE(server.Accept());
+    expectEndedAtConnect();
+    EXPECT_EQ(server.Received(), QByteArray());
+}
+
+// Abort between NICK and USER: QUIT goes out, USER never does.
+TEST_F(AttemptEnd, AbortDuringTheLoginSendsNoUser)
+{
+    app.Connect(server.Port());
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(server.WaitForReceived("NICK :NickName1\r\n").has_value());
+    ASSERT_EQ(LoginStep, 2) << "USER is due";
+    QTest::mouseClick(CommonDlg->CancelBtn, Qt::LeftButton);
+
+    expectEndedAtConnect();
+    EXPECT_EQ(server.Received(), QByteArray("NICK :NickName1\r\nQUIT\r\n"));
+}

@@ -6,6 +6,7 @@
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/net/NetTest.h"
 #include "tests/net/TlsTestSupport.h"
 
 #include "app/ConnectionState.h"
@@ -18,6 +19,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <csignal>
 
 using namespace e2e;
 
@@ -54,7 +57,8 @@ protected:
 
     // The attempt failed with exactly this error, and the program never
     // came to its login: no socket was handed over, no NICK or USER went
-    // into the traffic log, and the status box waits for the time-out.
+    // into the traffic log; the status box is gone, the window is back at
+    // Connect, and no time-out is left to raise a second box.
     void ExpectRefused(const QString& error)
     {
         ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }));
@@ -65,7 +69,10 @@ protected:
         EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
         EXPECT_FALSE(app.FindTraffic(QStringLiteral("NICK"), clRed).has_value());
         EXPECT_FALSE(app.FindTraffic(QStringLiteral("USER"), clRed).has_value());
-        EXPECT_EQ(CommonDlg->Label1->text(), QStringLiteral("Connecting ............."));
+        EXPECT_FALSE(CommonDlg->isVisible());
+        EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+        EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
+        EXPECT_FALSE(IRCForm->ClientSocket1->Timing());
     }
 
     tlstest::TestAuthority authority;
@@ -161,4 +168,49 @@ TEST_F(SecureConnection, APlainServerOnAPlusPortFailsTheHandshake)
     ConnectTo(QStringLiteral("localhost"), "+" + QString::number(server.Port()));
     ExpectRefused(QStringLiteral("TLS: handshake failed: wrong version number"));
     EXPECT_LT(clock.elapsed(), IRCForm->ClientSocket1->TimeOut() * 1000 / 2);
+}
+
+// A server that finishes the handshake only after the connect's time-out
+// (here while its box is still open) finds the program gone: the
+// handshake fails, and no NICK, USER or JOIN is ever sent.
+TEST_F(SecureConnection, AHandshakeFinishedAfterTheTimeOutLogsNothingIn)
+{
+    // The server's answer to a client that has gone must not end the test.
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    Listener listener;
+    QString error;
+    IRCForm->StartServer = ParseServerAddress(QStringLiteral("irc://localhost:%1/#chat").arg(listener.port), error);
+    ASSERT_TRUE(IRCForm->StartServer.has_value()) << error.toStdString();
+    IRCForm->ClientSocket1->SetTimeOut(1);
+    std::unique_ptr<tlstest::TlsPeer> server;
+    std::string received;
+    int peer = -1;
+    app.boxes.onOpen = [&] {
+        if (app.boxes.boxes.size() != 1)
+            return;
+        server = std::make_unique<tlstest::TlsPeer>(peer, authority.Issue("localhost"));
+        ASSERT_TRUE(WaitUntil([&] { return server->HandshakeOver(); }));
+        if (!server->Accepted())
+            return;
+        // A program that went on would log in now: the server welcomes it.
+        WaitUntil([&] { return (received += server->Receive(10)).find("USER ") != std::string::npos; });
+        server->Send(":irc.test 001 NickName1 :Welcome\r\n:irc.test 422 NickName1 :No MOTD\r\n");
+        WaitUntil([&] { return (received += server->Receive(10)).find("JOIN") != std::string::npos; });
+    };
+    ConnectTo(QStringLiteral("localhost"), "+" + QString::number(listener.port));
+    peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 3000));
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("Time Out for Connection !")});
+    ASSERT_TRUE(server);
+    EXPECT_FALSE(server->Accepted()) << "the program's end of the handshake was closed with the time-out";
+    EXPECT_EQ(received, "");
+    for (const char* line : {"NICK", "USER", "JOIN"})
+        EXPECT_FALSE(app.FindTraffic(QString::fromLatin1(line), clRed).has_value()) << line;
+    EXPECT_EQ(app.boxes.boxes.size(), 1u) << "no second box";
+    EXPECT_FALSE(CommonDlg->isVisible());
+    EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+    server.reset();
+    std::signal(SIGPIPE, previousPipe);
 }

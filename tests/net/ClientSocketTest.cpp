@@ -185,7 +185,7 @@ TEST_F(ClientSocket, RefusedConnectReachesTheErrorBox)
     BindTimeOutHandler();
     component.Open();
     ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); }));
-    EXPECT_EQ(Errors(), std::vector<QString>{"Open failed: WSAECONNREFUSED"});
+    EXPECT_EQ(Errors(), std::vector<QString>{"Open failed: WSAECONNREFUSED (connection refused)"});
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 2"}));
     EXPECT_FALSE(component.Connected());
     EXPECT_EQ(component.Socket()->Handle(), INVALID_SOCKET);
@@ -214,7 +214,7 @@ TEST_F(ClientSocket, OpenFailuresGiveTheirMessages)
         {"unknown service", [](TClientSocket& c) { c.SetAddress("127.0.0.1"); c.SetService("no-such-service"); },
          "Can't find port for service no-such-service", true, {"info 1"}},
         {"not a dotted address", [](TClientSocket& c) { c.SetAddress("not-an-address"); c.SetPort(6667); },
-         "Open failed: WSAENETUNREACH", false, {"info 1", "info 2"}},
+         "Open failed: WSAENETUNREACH (network unreachable)", false, {"info 1", "info 2"}},
     };
     for (const Case& test : cases) {
         TClientSocket failing;
@@ -307,7 +307,7 @@ TEST_F(ClientSocket, OldHandlesNotificationsGoToTheNewObject)
         QString readFailure;
         bool connectedAfterRead; // only a failed recv closes
     };
-    for (const Case& test : {Case{"255.255.255.255", "Open failed: WSAENETUNREACH", "Socket not open", true},
+    for (const Case& test : {Case{"255.255.255.255", "Open failed: WSAENETUNREACH (network unreachable)", "Socket not open", true},
                             Case{"", "No address specified", "Recv error", false}}) {
         TClientSocket reopened;
         EventLog events(reopened);
@@ -547,8 +547,9 @@ TEST_F(ClientSocket, NotificationTable)
         {FD_CLOSE, 10054, true, {"disconnect", "info 7"}, {}},
         {FD_CLOSE, 0, false, {}, {}},
         {FD_CONNECT, 0, false, {"info 3", "connect"}, {}},
-        {FD_CONNECT, 10060, false, {}, "Open failed: WSAETIMEDOUT"},
-        {FD_CONNECT, 10013, false, {}, "Open failed: "},
+        {FD_CONNECT, 10060, false, {}, "Open failed: WSAETIMEDOUT (connection timed out)"},
+        {FD_CONNECT, 10013, false, {}, "Open failed: permission denied"},
+        {FD_CONNECT, 10000, false, {}, "Open failed: unknown error"},
     };
     for (const Case& test : cases) {
         TClientSocket target;

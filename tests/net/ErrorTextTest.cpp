@@ -47,6 +47,42 @@ INSTANTIATE_TEST_SUITE_P(KnownAndUnknownCodes, ErrorTextNames,
                              return (code < 0 ? "UnknownMinus" : "Unknown") + std::to_string(code < 0 ? -code : code);
                          });
 
+class ErrorInWordsTexts : public testing::TestWithParam<NamedCode> {};
+
+// What a failure message shows: the name, then the reason in words.
+TEST_P(ErrorInWordsTexts, FollowsTheNameWithTheReason)
+{
+    EXPECT_EQ(ErrorInWords(GetParam().code).view(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedUnnamedAndUnknown, ErrorInWordsTexts,
+    testing::Values(NamedCode{10061, "WSAECONNREFUSED (connection refused)"},
+                    NamedCode{10060, "WSAETIMEDOUT (connection timed out)"},
+                    NamedCode{10065, "WSAEHOSTUNREACH (no route to host)"},
+                    NamedCode{10051, "WSAENETUNREACH (network unreachable)"},
+                    NamedCode{10054, "WSAECONNRESET (connection reset)"},
+                    NamedCode{11001, "WSAHOST_NOT_FOUND (host not found)"},
+                    // 10013 has no name in the texts, only words; 10000 is what a
+                    // system error without a counterpart becomes.
+                    NamedCode{10013, "permission denied"}, NamedCode{10000, "unknown error"},
+                    NamedCode{0, "unknown error"}),
+    [](const testing::TestParamInfo<NamedCode>& info) { return "Code" + std::to_string(info.param.code); });
+
+// Every named code has its words: no message shows a bare name.
+TEST(ErrorInWords, EveryNamedCodeHasItsReason)
+{
+    for (int code = 10000; code <= 11010; ++code) {
+        const ShortString name = ErrorText(int16_t(code));
+        if (name.isEmpty())
+            continue;
+        const ShortString words = ErrorInWords(int16_t(code));
+        EXPECT_TRUE(words.view().starts_with(std::string(name.view()) + " (")) << code;
+        EXPECT_TRUE(words.view().ends_with(")")) << code;
+        EXPECT_GT(words.length(), name.length() + 3) << code;
+    }
+}
+
 // The texts know exactly 49 codes, each under its own name.
 TEST(ErrorText, KnowsExactlyTheFortyNineCodes)
 {
