@@ -3,6 +3,7 @@
 #include "ConnectionState.h"
 #include "Setup.h"
 #include "dialogs/Ircconn.h"
+#include "irc/Conversations.h"
 #include "irc/ServerInput.h"
 #include "net/Sockets.h"
 #include "platform/Application.h"
@@ -150,6 +151,8 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     Binder->BindSignal(ClientSocket1, "OnDisconnect", "ClientSocket1Disconnect");
     Binder->BindSignal(ClientSocket1, "OnConnectFailed", "ClientSocket1ConnectFailed");
     Binder->BindSignal(Timer1, "OnTimer", "Timer1Timer");
+    conversations = std::make_unique<TConversations>(*this);
+    InstallConversationKeys(*this);
 
     collectComponents();
 

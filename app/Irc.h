@@ -14,6 +14,7 @@
 
 class TSocket;
 class QObject;
+class TConversations;
 struct TServerInput;
 
 // The main window. Its form (controls, menus, hints, bindings) comes from
@@ -93,6 +94,9 @@ public:
     std::optional<TServerAddress> StartServer;
     void JoinStartChannel();
 
+    // The joined channels of the Chat page, one shown at a time (irc/Conversations.h).
+    TConversations& Conversations() const { return *conversations; }
+
 protected:
     bool event(QEvent* event) override;
 
@@ -104,6 +108,7 @@ private:
     bool outerSizeFitted = false;
     // The lines received but not yet interpreted (irc/ServerInput.h).
     std::unique_ptr<TServerInput> serverInput;
+    std::unique_ptr<TConversations> conversations;
 
 public slots:
 
@@ -265,3 +270,8 @@ extern TIRCForm* IRCForm;
 // The "Reconnect automatically" setting of the settings file (on when it
 // does not say, see ReconnectByDefault).
 bool ReadReconnectSetting(const class TIniFile& settings);
+
+// --- display routing into a conversation (irc/Display.cpp) ---
+// AddDialogMsg into pane, the dialog pane or the store of a conversation
+// not shown, wrapped to the dialog pane's width.
+void AddDialogLines(const TIRCForm& form, class TBigText& pane, const ShortString& Nick, const LineString& Text);

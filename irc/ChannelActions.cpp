@@ -1,6 +1,7 @@
 // Joining and leaving the channel, its topic and its user list.
 #include "ChannelActions.h"
 
+#include "Conversations.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Whois.h"
@@ -45,14 +46,29 @@ void AskWhois(TIRCForm& form, const ShortString& nick)
 
 void TIRCForm::JoinButtonClick(QObject*)
 {
-    ListBox1->clear();
-    BigText1->Clear();
     const QString channel = Topic->currentText();
-    UserName->setText(channel);
-    // Every join is remembered, also a repeated one.
-    Topic->addItem(channel);
-    SendMsgToServer("JOIN " + ShortString::fromQString(channel));
-    PChannel->setText(channel);
+    const ShortString name = ShortString::fromQString(channel);
+    TConversations& all = Conversations();
+    TConversation* known = name.isEmpty() ? nullptr : all.Find(name.view());
+    if (known) {
+        // Joined again (after a kick): its lines stay, and its users come
+        // again with the server's names.
+        all.Show(*known);
+        if (!known->Joined)
+            ListBox1->clear();
+    } else if (!all.Shown()) {
+        // The first join: what the page held before is no one's.
+        ListBox1->clear();
+        BigText1->Clear();
+        TopicLine->clear();
+        if (!name.isEmpty())
+            all.AdoptPage(name);
+    } else if (!name.isEmpty()) {
+        all.Show(all.Open(name));
+    }
+    UserName->setText(known ? known->Name.toQString() : channel);
+    SendMsgToServer("JOIN " + name);
+    PChannel->setText(known ? known->Name.toQString() : channel);
     // The names reply of the joined channel goes to the user list, not the tree.
     ListingChannels = false;
     // The buttons change when the server confirms the join.
@@ -67,13 +83,21 @@ void TIRCForm::TopicKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 
 void TIRCForm::TopicClick(QObject*)
 {
+    Conversations().ShowAt(Topic->currentIndex());
     UserName->setText(Topic->currentText());
 }
 
 void TIRCForm::LeaveButtonClick(QObject*)
 {
+    TConversations& all = Conversations();
+    if (TConversation* leaving = all.Shown()) {
+        // The shown channel only; another is shown in its place.
+        SendMsgToServer("PART " + leaving->Name);
+        all.Close(*leaving);
+        return;
+    }
     ShowNotJoined(*this);
-    // The channel named now, which may not be the one joined.
+    // The channel named now: the page shows none.
     SendMsgToServer("PART " + ChannelOf(*this));
     Topic->clearEditText();
 }

@@ -6,6 +6,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/ChannelActions.h"
+#include "irc/Conversations.h"
 #include "irc/Protocol.h"
 #include "irc/ReplyCodes.h"
 #include "irc/StatusMarks.h"
@@ -120,14 +121,23 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
         const std::string_view channel = token(4).view();
         const std::string_view names = token(5).view();
         if (!ListingChannels) {
-            // Channel names ignore letter case like nicks: a server may
-            // answer a join of #Chat with the names of #chat.
-            if (!SameNick(ShortString(channel), ChannelOf(*this)))
+            // The names of a joined channel go to its conversation's list;
+            // before the first join, those of the channel named in the
+            // combo box go to the page's. Channel names ignore letter case
+            // like nicks: a server may answer a join of #Chat with the
+            // names of #chat.
+            TConversations& all = Conversations();
+            QListWidget* users = nullptr;
+            if (TConversation* conversation = all.Find(channel))
+                users = all.Users(*conversation);
+            else if (!all.Shown() && SameNick(ShortString(channel), ChannelOf(*this)))
+                users = ListBox1;
+            if (!users)
                 return;
             forEachName(names, [&](std::string_view name) {
                 const std::string_view nick = WithoutStatusMark(name);
                 if (!nick.empty())
-                    AddUser(ListBox1, ShortString(nick));
+                    AddUser(users, ShortString(nick));
             });
             return;
         }

@@ -3,6 +3,7 @@
 #include "ChatInput.h"
 
 #include "ChannelActions.h"
+#include "Conversations.h"
 #include "SlashCommands.h"
 #include "app/Irc.h"
 #include "irc/Protocol.h"
@@ -81,7 +82,13 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
     form.SendMsgToServer(commandLine(kind, recipient, message));
     // The comparison with the channel is exact: #Chat is not #chat.
     const bool toChannel = echo == EchoRule::OmitChannel && recipient == ChannelOf(form);
-    form.AddDialogMsg(echoMarker(kind), toChannel ? message : recipient + " :" + message);
+    const ShortString shown = toChannel ? message : ShortString(recipient + " :" + message);
+    // A message to a conversation not shown is echoed there.
+    TConversations& all = form.Conversations();
+    if (TConversation* to = all.Find(recipient.view()); to && to != all.Shown())
+        AddDialogLines(form, all.Pane(*to), echoMarker(kind), shown);
+    else
+        form.AddDialogMsg(echoMarker(kind), shown);
 }
 
 void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)

@@ -4,6 +4,7 @@
 // connect time-out, a connection the server closed, and the Disconnect and
 // Exit commands. What follows a loss when the program reconnects by itself
 // is in Reconnect.cpp.
+#include "Conversations.h"
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -57,6 +58,7 @@ void TIRCForm::Connect1Click(QObject*)
     Connect1->setEnabled(false);
     Disconnect1->setEnabled(true);
 
+    Conversations().CloseAll();
     Outline1->Clear();
     BigText1->Clear();
     BigText2->Clear();

@@ -118,9 +118,15 @@ void TIRCForm::AddDebugList(const LineString& Text, int16_t Direction)
 
 void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
 {
-    // The characters that fit beside the nick column; the width is read on
-    // every call, so a resized pane changes only the texts that follow.
-    const int avail = int32_t(BigText1->width()) * 62 / 517 - ColumnWidth;
+    AddDialogLines(*this, *BigText1, Nick, Text);
+}
+
+void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nick, const LineString& Text)
+{
+    // The characters that fit beside the nick column of the dialog pane,
+    // also for a conversation not shown; the width is read on every call,
+    // so a resized pane changes only the texts that follow.
+    const int avail = int32_t(form.BigText1->width()) * 62 / 517 - ColumnWidth;
 
     ShortString nick = Nick;
     const LineString shown = WithoutFormatting(Text.view());
@@ -144,7 +150,7 @@ void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
         while (fit > 1 && textChars.offset(fit) > room)
             --fit;
         if (fit == textChars.size()) {
-            writeDialogLine(*BigText1, start, rest);
+            writeDialogLine(pane, start, rest);
             return;
         }
         // Break after the last blank among the first Limit characters (the
@@ -152,7 +158,7 @@ void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
         const size_t end = size_t(textChars.offset(fit));
         const size_t blank = rest.substr(0, end).rfind(' ');
         const size_t cut = blank == std::string_view::npos ? end : blank + 1;
-        writeDialogLine(*BigText1, start, rest.substr(0, cut));
+        writeDialogLine(pane, start, rest.substr(0, cut));
         nick = continuationOf(nick, nickChars);
         rest.remove_prefix(cut);
     }

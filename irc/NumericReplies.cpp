@@ -2,6 +2,7 @@
 // look and the server information box, user queries fill the Who Is box,
 // error replies raise an error box, a taken nick falls back to the second
 // nick, and whatever the table does not know is shown as one raw line.
+#include "irc/Conversations.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
@@ -225,7 +226,7 @@ void TIRCForm::NumericReply(int ReplyCode)
         AddSystemMsg("*** " + token(3) + " is away : " + token(4));
         break;
     case RPL_TOPIC:
-        TopicLine->setText(WithoutFormatting(token(4).view()).toQString());
+        ShowTopic(*this, token(3), token(4));
         break;
     case RPL_LISTSTART:
         break;

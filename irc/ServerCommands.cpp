@@ -2,6 +2,7 @@
 // channel events and invitations to the system pane and the user list, a
 // server ERROR ends the connection, anything else is shown raw.
 #include "ChannelActions.h"
+#include "Conversations.h"
 #include "Ctcp.h"
 #include "Kicked.h"
 #include "UserList.h"
@@ -13,6 +14,8 @@
 #include "irc/Protocol.h"
 #include "platform/ModalBox.h"
 
+#include <QListWidget>
+
 namespace {
 
 // A client-to-client action arrives as byte 1, "ACTION", a blank, the text
@@ -22,13 +25,42 @@ bool isAction(const LineString& text)
     return text.Copy(2, 6) == "ACTION";
 }
 
+// A message or notice to a channel goes to the channel's conversation; one
+// to a channel the user is in no conversation of, while the page shows
+// another, goes to the system pane with the channel's name. Anything else
+// (to the user's own nick, or before the first join) goes to the page's pane.
+void conversationLine(TIRCForm& form, const ShortString& nick, const LineString& text)
+{
+    const LineString& target = token(2);
+    TConversations& all = form.Conversations();
+    if (TConversation* conversation = all.Find(target.view())) {
+        AddDialogLines(form, all.Pane(*conversation), nick, text);
+        all.Arrived(*conversation, false);
+    } else if (IsChannelName(target.view()) && all.Shown()) {
+        form.AddSystemMsg("[" + nick + "] to " + target + " : " + text);
+    } else {
+        form.AddDialogMsg(nick, text);
+    }
+}
+
 void privateMessage(TIRCForm& form)
 {
     const LineString& text = token(3);
     if (isAction(text))
-        form.AddDialogMsg(NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
+        conversationLine(form, NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
     else if (!AnswerClientRequest(form, NickOf(token(0)), text.view()))
-        form.AddDialogMsg(NickOf(token(0)), text);
+        conversationLine(form, NickOf(token(0)), text);
+}
+
+// The user list of the channel a line names: its conversation's, or the
+// page's before the first join; null for a channel the user is in no
+// conversation of.
+QListWidget* usersOf(TIRCForm& form, const LineString& channel)
+{
+    TConversations& all = form.Conversations();
+    if (TConversation* conversation = all.Find(channel.view()))
+        return all.Users(*conversation);
+    return all.Shown() ? nullptr : form.ListBox1;
 }
 
 void join(TIRCForm& form)
@@ -37,22 +69,111 @@ void join(TIRCForm& form)
     if (prefix.length() > 0 && prefix[0] == '@')
         prefix = prefix.Copy(2, LineString::MaxLength);
     const LineString nick = NickOf(prefix);
-    if (!(prefix.length() > 0 && prefix[0] == '@'))
-        AddUser(form.ListBox1, nick);
-    if (nick == CurrentNick) {
-        Reconnection.Channels.Joined(token(2).view());
-        form.LeaveButton->setEnabled(true);
-        form.JoinButton->setEnabled(false);
+    const LineString& channel = token(2);
+    TConversations& all = form.Conversations();
+    if (nick == CurrentNick && !channel.isEmpty()) {
+        // A join the user did not ask for here (a raw line, the server's
+        // own) opens a conversation; the first one is shown.
+        TConversation* conversation = all.Find(channel.view());
+        if (!conversation)
+            conversation = all.Shown() ? &all.Open(channel) : &all.AdoptPage(channel);
+        conversation->Joined = true;
     }
-    form.AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(prefix) + " join " + token(2));
+    if (!(prefix.length() > 0 && prefix[0] == '@'))
+        if (QListWidget* users = usersOf(form, channel))
+            AddUser(users, nick);
+    if (nick == CurrentNick) {
+        Reconnection.Channels.Joined(channel.view());
+        if (all.Shown()) {
+            all.ShowJoinState();
+        } else {
+            form.LeaveButton->setEnabled(true);
+            form.JoinButton->setEnabled(false);
+        }
+    }
+    form.AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(prefix) + " join " + channel);
+}
+
+void part(TIRCForm& form)
+{
+    const LineString nick = NickOf(token(0));
+    if (SameNick(ShortString(nick.view()), CurrentNick))
+        Reconnection.Channels.Left(token(2).view());
+    TConversations& all = form.Conversations();
+    TConversation* conversation = all.Find(token(2).view());
+    // The own part ends a joined conversation. One not joined yet is a new
+    // join of the channel that the part of an earlier one came before.
+    if (conversation && SameNick(nick, CurrentNick)) {
+        if (conversation->Joined)
+            all.Close(*conversation);
+    } else if (QListWidget* users = usersOf(form, token(2))) {
+        RemoveUser(users, nick);
+    }
+    form.AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
+}
+
+// The kick of another user takes it off its channel's list; the user's own
+// kick is shown as such, and its conversation stays, with its lines, so
+// that Join rejoins it.
+void kick(TIRCForm& form)
+{
+    const LineString victim = NickOf(token(3));
+    TConversations& all = form.Conversations();
+    TConversation* conversation = all.Find(token(2).view());
+    if (SameNick(ShortString(victim.view()), CurrentNick)) {
+        Reconnection.Channels.Left(token(2).view());
+        if (conversation && conversation != all.Shown()) {
+            conversation->Users->clear();
+            conversation->Topic.clear();
+            if (SameNick(ShortString::fromQString(conversation->Recipient), conversation->Name))
+                conversation->Recipient.clear();
+        }
+        if (conversation)
+            conversation->Joined = false;
+        ShowKicked(form, token(2), NickOf(token(0)), token(4));
+        return;
+    }
+    if (QListWidget* users = usersOf(form, token(2)))
+        RemoveUser(users, victim);
+    form.AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) + " for " +
+                      token(4));
+}
+
+// A user who quits leaves every channel.
+void quit(TIRCForm& form)
+{
+    const LineString nick = NickOf(token(0));
+    TConversations& all = form.Conversations();
+    if (!all.Shown())
+        RemoveUser(form.ListBox1, nick);
+    for (int i = 0; i < all.Count(); ++i)
+        RemoveUser(all.Users(all.At(i)), nick);
+    form.AddSystemMsg("[" + nick + "]" + " QUIT [" + token(2) + "]");
+}
+
+void topic(TIRCForm& form)
+{
+    form.AddSystemMsg("[" + NickOf(token(0)) + "]" + " change topic to " + token(3));
+    ShowTopic(form, token(2), token(3));
 }
 
 void nickChange(TIRCForm& form)
 {
     const ShortString oldNick = NickOf(token(0));
     const ShortString newNick = NickOf(token(2));
-    RemoveUser(form.ListBox1, oldNick);
-    AddUser(form.ListBox1, newNick);
+    TConversations& all = form.Conversations();
+    if (!all.Shown()) {
+        RemoveUser(form.ListBox1, oldNick);
+        AddUser(form.ListBox1, newNick);
+    }
+    // In the channels' lists only where the user is.
+    for (int i = 0; i < all.Count(); ++i) {
+        QListWidget* users = all.Users(all.At(i));
+        if (FindUser(users, oldNick) >= 0) {
+            RemoveUser(users, oldNick);
+            AddUser(users, newNick);
+        }
+    }
     // The own nick follows the server, also when the network renames it,
     // so the server's later lines about it are still recognised.
     if (SameNick(oldNick, CurrentNick)) {
@@ -60,21 +181,6 @@ void nickChange(TIRCForm& form)
         form.PNickName->setText(CurrentNick.toQString());
     }
     form.AddSystemMsg(token(0) + " change nick name as " + token(2));
-}
-
-// The kick of another user takes it off the list; the user's own kick is
-// shown as such.
-void kick(TIRCForm& form)
-{
-    const LineString victim = NickOf(token(3));
-    if (SameNick(ShortString(victim.view()), CurrentNick)) {
-        Reconnection.Channels.Left(token(2).view());
-        ShowKicked(form, token(2), NickOf(token(0)), token(4));
-        return;
-    }
-    RemoveUser(form.ListBox1, victim);
-    form.AddSystemMsg("[" + victim + "]" + " is being kicked by " + NickOf(token(0)) + " from " + token(2) + " for " +
-                      token(4));
 }
 
 // An invitation (tokens: sender, INVITE, invited nick, channel). A user
@@ -129,26 +235,19 @@ void TIRCForm::ServerCommand(int& ReplyCode)
     } else if (command == "PRIVMSG") {
         privateMessage(*this);
     } else if (command == "NOTICE") {
-        AddDialogMsg(NickOf(token(0)), "NOTICE [" + token(3) + "]");
+        conversationLine(*this, NickOf(token(0)), "NOTICE [" + token(3) + "]");
     } else if (command == "QUIT") {
-        const LineString nick = NickOf(token(0));
-        RemoveUser(ListBox1, nick);
-        AddSystemMsg("[" + nick + "]" + " QUIT [" + token(2) + "]");
+        quit(*this);
     } else if (command == "MODE") {
         // Mode changes are not shown.
     } else if (command == "JOIN") {
         join(*this);
     } else if (command == "TOPIC") {
-        AddSystemMsg("[" + NickOf(token(0)) + "]" + " change topic to " + token(3));
-        TopicLine->setText(WithoutFormatting(token(3).view()).toQString());
+        topic(*this);
     } else if (command == "NICK") {
         nickChange(*this);
     } else if (command == "PART") {
-        const LineString nick = NickOf(token(0));
-        if (SameNick(ShortString(nick.view()), CurrentNick))
-            Reconnection.Channels.Left(token(2).view());
-        RemoveUser(ListBox1, nick);
-        AddSystemMsg("[" + nick + "]" + " from " + UserHostOf(token(0)) + " leave " + token(2));
+        part(*this);
     } else if (command == "KICK") {
         kick(*this);
     } else if (command == "INVITE") {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,13 @@ void TRefList::Clear()
     capacity = 0;
 }
 
+void TRefList::Swap(TRefList& other) noexcept
+{
+    std::swap(items, other.items);
+    std::swap(count, other.count);
+    std::swap(capacity, other.capacity);
+}
+
 int32_t TBigList::Count() const
 {
     int32_t total = 0;
@@ -192,4 +200,11 @@ void TBigList::Clear()
         blocks[i].Clear();
     lastBlock = 0;
     blocks[0].Clear();
+}
+
+void TBigList::Swap(TBigList& other) noexcept
+{
+    std::swap(lastBlock, other.lastBlock);
+    for (int i = 0; i < MaxBlocks; ++i)
+        blocks[i].Swap(other.blocks[i]);
 }

@@ -46,6 +46,8 @@ public:
     void Pack();
     // Count and capacity 0, memory released.
     void Clear();
+    // Exchanges the entries (and their memory) of the two lists.
+    void Swap(TRefList& other) noexcept;
 
 private:
     void checkIndex(int32_t index) const;
@@ -86,6 +88,8 @@ public:
     void Pack();
     // Removes every item and every block but block 0.
     void Clear();
+    // Exchanges the items (and the blocks holding them) of the two stores.
+    void Swap(TBigList& other) noexcept;
 
     int32_t Count() const;
     int32_t Capacity() const;

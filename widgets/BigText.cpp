@@ -346,17 +346,40 @@ void TBigText::purge()
     // more lines than held leaves them at equal length.
     const int32_t held = std::min(lines.Count(), attributes.Count());
     const int32_t gone = std::min<int32_t>(purgeLines, held);
-    for (int32_t i = 0; i < gone; ++i)
+    dropOldest(gone);
+    if (gone < purgeLines)
+        throw ERangeError(QStringLiteral("TBigList Index out of bounds"));
+}
+
+void TBigText::dropOldest(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
         std::free(attributes.Get(i));
-    lines.DeleteFirst(gone);
-    attributes.DeleteFirst(gone);
+    lines.DeleteFirst(count);
+    attributes.DeleteFirst(count);
     lines.Pack();
     attributes.Pack();
     // Every line moved up: the whole picture changes.
     RecalcRange();
     invalidateAll();
-    if (gone < purgeLines)
-        throw ERangeError(QStringLiteral("TBigList Index out of bounds"));
+}
+
+void TBigText::KeepNewest(int32_t count)
+{
+    const int32_t excess = std::min(lines.Count(), attributes.Count()) - std::max(0, count);
+    if (excess > 0)
+        dropOldest(excess);
+}
+
+void TBigText::ExchangeLines(TBigText& other)
+{
+    lines.Swap(other.lines);
+    attributes.Swap(other.attributes);
+    for (TBigText* view : {this, &other}) {
+        view->RecalcRange();
+        view->ScrollTo(0, view->vMax);
+        view->invalidateAll();
+    }
 }
 
 void TBigText::releaseAll()

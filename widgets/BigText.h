@@ -87,6 +87,12 @@ public:
     void SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint);
     // Removes every line; both positions return to 0.
     void Clear();
+    // Exchanges the lines of the two views, each of which then shows its
+    // newest line at column 0. One view can so keep the lines of several
+    // texts, shown one at a time, without copying them.
+    void ExchangeLines(TBigText& other);
+    // Drops the oldest lines beyond the newest `count`.
+    void KeepNewest(int32_t count);
 
     // The number of lines, or -1 if the text and record stores ever differ.
     int32_t Count() const;
@@ -170,6 +176,7 @@ private:
 
     bool storeLine(const ShortString& text, TColor foreground, TColor background);
     void purge();
+    void dropOldest(int32_t count);
     void releaseAll();
     void showNewLine(bool wasAtEnd);
     void updateLine(int32_t line);

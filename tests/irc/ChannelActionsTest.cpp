@@ -13,14 +13,6 @@
 
 namespace {
 
-std::vector<std::string> channelsOf(const QComboBox* combo)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.push_back(combo->itemText(i).toStdString());
-    return items;
-}
-
 class ChannelActionsTest : public CommandsTest {
 protected:
     static void typeChannel(const QString& channel) { IRCForm->Topic->setEditText(channel); }
@@ -43,7 +35,7 @@ TEST_F(ChannelActionsTest, JoinSendsJoinAndMakesTheChannelTheRecipient)
     EXPECT_EQ(Sent(), std::vector<std::string>{"JOIN #chat\r\n"});
     EXPECT_EQ(IRCForm->UserName->text(), "#chat");
     EXPECT_EQ(IRCForm->PChannel->text(), "#chat");
-    EXPECT_EQ(channelsOf(IRCForm->Topic), std::vector<std::string>{"#chat"});
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#chat"});
     EXPECT_EQ(IRCForm->Topic->currentText(), "#chat");
     EXPECT_EQ(IRCForm->ListBox1->count(), 0);
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);
@@ -57,12 +49,12 @@ TEST_F(ChannelActionsTest, JoinSendsJoinAndMakesTheChannelTheRecipient)
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
 }
 
-TEST_F(ChannelActionsTest, JoiningTwiceListsTheChannelTwice)
+TEST_F(ChannelActionsTest, JoiningTwiceListsTheChannelOnce)
 {
     join("#chat");
-    join("#chat");
-    EXPECT_EQ(channelsOf(IRCForm->Topic), (std::vector<std::string>{"#chat", "#chat"}));
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #chat\r\n", "JOIN #chat\r\n"}));
+    join("#Chat");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#chat"}) << "letter case makes no other channel";
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #chat\r\n", "JOIN #Chat\r\n"}));
 }
 
 TEST_F(ChannelActionsTest, JoinWithAnEmptyChannelSendsJoinAlone)
@@ -97,17 +89,17 @@ TEST_F(ChannelActionsTest, ChoosingAChannelOfTheListMakesItTheRecipient)
     join("#b");
     join("#c");
     IRCForm->UserName->setText("bob");
-    ASSERT_EQ(IRCForm->Topic->currentIndex(), 0);
+    ASSERT_EQ(IRCForm->Topic->currentIndex(), 2) << "the channel joined last is shown";
 
-    // The arrow key chooses the next entry of the list.
-    QTest::keyClick(IRCForm->Topic, Qt::Key_Down);
+    // The arrow key chooses the entry before it in the list.
+    QTest::keyClick(IRCForm->Topic, Qt::Key_Up);
 
     EXPECT_EQ(IRCForm->Topic->currentText(), "#b");
     EXPECT_EQ(IRCForm->UserName->text(), "#b");
     EXPECT_EQ(Sent().size(), 3u) << "choosing does not join";
 }
 
-TEST_F(ChannelActionsTest, LeavePartsTheChannelNamedNow)
+TEST_F(ChannelActionsTest, LeavePartsTheShownChannelWhateverTheFieldNames)
 {
     join("#a");
     Receive(":me!u@h JOIN :#a");
@@ -117,14 +109,25 @@ TEST_F(ChannelActionsTest, LeavePartsTheChannelNamedNow)
 
     QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
 
-    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #a\r\n", "PART #b\r\n"}));
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"JOIN #a\r\n", "PART #a\r\n"}));
     EXPECT_EQ(IRCForm->ListBox1->count(), 0);
     EXPECT_TRUE(IRCForm->TopicLine->text().isEmpty());
     EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
     EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
-    EXPECT_EQ(channelsOf(IRCForm->Topic), std::vector<std::string>{"#a"}) << "the list keeps its entries";
+    EXPECT_TRUE(EntriesOf(IRCForm->Topic).empty()) << "the list holds the joined channels";
     EXPECT_TRUE(IRCForm->PChannel->text().isEmpty());
+}
+
+TEST_F(ChannelActionsTest, LeaveBeforeAnyJoinPartsTheChannelNamed)
+{
+    IRCForm->LeaveButton->setEnabled(true);
+    typeChannel("#b");
+
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"PART #b\r\n"});
+    EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
 }
 
 // --- Setting > Topic ---

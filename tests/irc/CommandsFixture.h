@@ -10,8 +10,19 @@
 #include "tests/support/TestForms.h"
 #include "widgets/BigText.h"
 
+#include <QComboBox>
+
 #include <string>
 #include <vector>
+
+// The entries of a combo box's list, in order.
+inline std::vector<std::string> EntriesOf(const QComboBox* combo)
+{
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries.push_back(combo->itemText(i).toStdString());
+    return entries;
+}
 
 class CommandsTest : public FormsTest {
 protected:

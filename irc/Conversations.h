@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/ShortString.h"
+
+#include <QString>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class QListWidget;
+class TBigText;
+class TIRCForm;
+
+// One conversation of the Chat page: a joined channel, with its dialog
+// lines, its user list, its topic line and the recipient of what is typed
+// while it is shown.
+struct TConversation {
+    ShortString Name;    // as the user (or the server's first line about it) named it
+    bool Joined = false; // the server has confirmed the user's join
+    int Unread = 0;      // messages that came while it was not shown
+    bool Alert = false;  // a mention or a private message among them
+
+    // Its lines and users while another conversation is shown; while it is
+    // shown the form's pane and list hold them and these stay empty.
+    std::unique_ptr<TBigText> Lines;
+    std::unique_ptr<QListWidget> Users;
+    QString Topic;
+    QString Recipient;
+
+    TConversation();
+    ~TConversation();
+};
+
+// The conversations of the Chat page, in the order of the channel combo
+// box's entries. The page shows one at a time in the form's own pane, user
+// list, topic line and To field; the others keep theirs in stores of their
+// own until they are shown again, so a switch moves no line. The system
+// pane stays one for the connection.
+//
+// Before the first join the page shows no conversation: its pane and list
+// then take what arrives for no conversation, as they did when the program
+// knew one channel at a time. Names are compared with A to Z folded to a to
+// z, as channel names are by servers: #Chat and #chat are one conversation.
+class TConversations {
+public:
+    // A hidden conversation keeps this many of its newest lines, enough to
+    // read back a long while; the shown pane keeps as many as it can hold.
+    static inline int32_t HiddenLines = 8000;
+
+    explicit TConversations(TIRCForm& form);
+    ~TConversations();
+    TConversations(const TConversations&) = delete;
+    TConversations& operator=(const TConversations&) = delete;
+
+    TConversation* Find(std::string_view name) const;
+    // The conversation the page shows, or null before the first join.
+    TConversation* Shown() const { return shown; }
+    int Count() const { return int(list.size()); }
+    TConversation& At(int index) const { return *list[size_t(index)]; }
+    int IndexOf(const TConversation& conversation) const;
+
+    // A new conversation at the end of the list, not shown.
+    TConversation& Open(const ShortString& name);
+    // The first join: what the page holds becomes the new conversation's,
+    // which is shown.
+    TConversation& AdoptPage(const ShortString& name);
+    // The page shows the conversation: its lines from the newest, its
+    // users, topic and recipient, its name in the channel fields, the
+    // buttons as its join stands; its marks are cleared.
+    void Show(TConversation& conversation);
+    // Shows the conversation at index (0 is the first); nothing when there
+    // is none.
+    void ShowAt(int index);
+    // Shows the conversation step places after the shown one, round the end.
+    void Step(int step);
+    // Ends the conversation and drops its lines. When it was shown, the
+    // one after it (or else the one before) is shown; with none left the
+    // page shows no conversation, its pane, list, topic and channel fields
+    // empty, Join enabled and Leave disabled.
+    void Close(TConversation& conversation);
+    // Ends every conversation (a new connection); the page keeps what it
+    // shows, which the caller empties.
+    void CloseAll();
+
+    // Where the conversation's lines and users are now.
+    TBigText& Pane(TConversation& conversation) const;
+    QListWidget* Users(TConversation& conversation) const;
+    void SetTopic(TConversation& conversation, const QString& topic);
+    // A message came in the conversation: counted and marked while it is
+    // not shown (alert: a mention or a private message).
+    void Arrived(TConversation& conversation, bool alert);
+    // Sets the buttons as the shown conversation's join stands: Leave while
+    // it is joined, Join unless it is joined and the field names it.
+    void ShowJoinState();
+
+    // The channel combo box entry of a conversation: its name, and while it
+    // has unread messages their count, "!" after it when a mention or a
+    // private message is among them ("#a (3)", "#a (3!)").
+    static QString EntryText(const TConversation& conversation);
+    // The same for assistive technology, in words.
+    static QString EntryDescription(const TConversation& conversation);
+
+private:
+    void hide(TConversation& conversation);
+    void load(TConversation& conversation);
+    void refreshEntry(int index);
+
+    TIRCForm& form;
+    std::vector<std::unique_ptr<TConversation>> list;
+    TConversation* shown = nullptr;
+};
+
+// The topic of a channel: its conversation's topic line, or the page's
+// before the first join.
+void ShowTopic(TIRCForm& form, const LineString& channel, const LineString& topic);
+
+// Whether a message target names a channel rather than a nick.
+bool IsChannelName(std::string_view target);
+
+// Ctrl+Page Up and Ctrl+Page Down show the previous and the next
+// conversation, Alt+1 to Alt+9 the first nine.
+void InstallConversationKeys(TIRCForm& form);

@@ -1,0 +1,326 @@
+// Several channels on the one Chat page: each keeps its lines, users, topic
+// and recipient, one is shown at a time, and what a server line says about
+// one channel changes only that channel's conversation.
+#include "CommandsFixture.h"
+
+#include "irc/Conversations.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ConversationsTest : public CommandsTest {
+protected:
+    static TConversations& all() { return IRCForm->Conversations(); }
+    // Joins with the Join button and takes the server's echo.
+    static void joined(const QString& channel)
+    {
+        IRCForm->Topic->setEditText(channel);
+        QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+        Receive(LineString(":me!u@h JOIN :" + channel.toStdString()));
+    }
+    static void show(const char* channel) { all().Show(*all().Find(channel)); }
+    static std::string shown() { return all().Shown() ? std::string(all().Shown()->Name.view()) : std::string(); }
+    // The two joined channels #a and #b, #b shown.
+    static void joinBoth()
+    {
+        joined("#a");
+        joined("#b");
+        ASSERT_EQ(shown(), "#b");
+    }
+};
+
+TEST_F(ConversationsTest, LinesOfAChannelNotShownWaitInItsConversation)
+{
+    joinBoth();
+
+    Receive(":bob!b@h PRIVMSG #a :in a");
+    Receive(":bob!b@h PRIVMSG #a :again in a");
+    Receive(":carl!c@h PRIVMSG #b :in b");
+
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[carl     ] in b"});
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a (2)", "#b"}));
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#b") << "the field names the shown channel, without marks";
+
+    show("#a");
+
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), (std::vector<std::string>{"[bob      ] in a", "[bob      ] again in a"}));
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"})) << "seen: the mark goes";
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#a");
+    EXPECT_EQ(IRCForm->PChannel->text(), "#a");
+    EXPECT_EQ(IRCForm->UserName->text(), "#a");
+
+    show("#b");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[carl     ] in b"});
+    EXPECT_TRUE(SystemPane().size() == 2u) << "only the two joins";
+}
+
+TEST_F(ConversationsTest, EachChannelKeepsItsUsersTopicAndRecipient)
+{
+    joinBoth();
+    Receive(":s 353 me = #a :@alice bob");
+    Receive(":s 353 me = #b :carl bob");
+    Receive(":s 332 me #a :topic of a");
+    Receive(":s 332 me #b :topic of b");
+    IRCForm->UserName->setText("carl");
+
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"bob", "carl", "me"}));
+    EXPECT_EQ(IRCForm->TopicLine->text(), "topic of b");
+
+    show("#a");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"alice", "bob", "me"}));
+    EXPECT_EQ(IRCForm->TopicLine->text(), "topic of a");
+    EXPECT_EQ(IRCForm->UserName->text(), "#a");
+
+    Receive(":bob!b@h TOPIC #b :new topic of b");
+    EXPECT_EQ(IRCForm->TopicLine->text(), "topic of a") << "another channel's topic";
+
+    show("#b");
+    EXPECT_EQ(IRCForm->TopicLine->text(), "new topic of b");
+    EXPECT_EQ(IRCForm->UserName->text(), "carl") << "the recipient the user set here";
+}
+
+TEST_F(ConversationsTest, EventsOfAChannelChangeOnlyItsList)
+{
+    joinBoth();
+    Receive(":s 353 me = #a :alice bob");
+    Receive(":s 353 me = #b :bob carl");
+
+    Receive(":bob!b@h PART #a :bye");
+    Receive(":zed!z@h JOIN :#a");
+    Receive(":alice!a@h KICK #a zed :out");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"bob", "carl", "me"})) << "#b untouched";
+
+    // No channel is named: a quit leaves every channel, a new nick is the
+    // same user's wherever they are, and nowhere else.
+    Receive(":carl!c@h NICK :karl");
+    Receive(":alice!a@h QUIT :gone");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"bob", "karl", "me"}));
+
+    show("#a");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), std::vector<std::string>{"me"});
+}
+
+TEST_F(ConversationsTest, JoinAddsAndShowsLeavePartsTheShownOnly)
+{
+    joined("#a");
+    IRCForm->Topic->setEditText("#b");
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+
+    EXPECT_EQ(shown(), "#b");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"}));
+    EXPECT_EQ(IRCForm->UserName->text(), "#b");
+    // The buttons wait for the server's echo of the new join.
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+    Receive(":me!u@h JOIN :#b");
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+
+    EXPECT_EQ(Sent().back(), "PART #b\r\n");
+    EXPECT_EQ(shown(), "#a");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#a"});
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#a");
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled()) << "#a is still joined";
+
+    // The server's echo of the part finds no conversation left to end.
+    Receive(":me!u@h PART #b");
+    EXPECT_EQ(shown(), "#a");
+}
+
+TEST_F(ConversationsTest, KickFromAChannelNotShownLeavesTheShownOneAlone)
+{
+    joinBoth();
+    Receive(":s 353 me = #a :op me");
+    Receive(":s 353 me = #b :carl me");
+    Receive(":bob!b@h PRIVMSG #a :before the kick");
+
+    Receive(":op!o@h KICK #a me :bye");
+
+    EXPECT_EQ(shown(), "#b");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"carl", "me"}));
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+
+    // Kicked, #a keeps its lines, and Join there rejoins it.
+    show("#a");
+    EXPECT_TRUE(UsersOf(IRCForm->ListBox1).empty());
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] before the kick"});
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    EXPECT_EQ(Sent().back(), "JOIN #a\r\n");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"}));
+}
+
+TEST_F(ConversationsTest, OwnPartEndsItsConversation)
+{
+    joinBoth();
+    Receive(":me!u@h PART #a :typed as a raw line");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#b"});
+    EXPECT_EQ(shown(), "#b");
+}
+
+TEST_F(ConversationsTest, ChannelNamesDifferingInLetterCaseAreOneConversation)
+{
+    IRCForm->Topic->setEditText("#Chat");
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    Receive(":me!u@h JOIN :#chat");
+    joined("#other");
+
+    Receive(":bob!b@h PRIVMSG #CHAT :loud");
+    Receive(":s 353 me = #chat :bob me");
+
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#Chat (1)", "#other"}));
+    show("#chat");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] loud"});
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"bob", "me"}));
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled()) << "the echo in other letters confirmed the join";
+}
+
+TEST_F(ConversationsTest, MessageToAChannelTheUserIsNotInGoesToTheSystemPane)
+{
+    joined("#a");
+
+    Receive(":bob!b@h PRIVMSG #elsewhere :hello");
+
+    EXPECT_TRUE(DialogPane().empty());
+    EXPECT_EQ(SystemPane().back(), "[bob] to #elsewhere : hello");
+}
+
+TEST_F(ConversationsTest, MessageSentToAChannelNotShownIsEchoedThere)
+{
+    joinBoth();
+    IRCForm->UserName->setText("#a");
+    IRCForm->Edit2->setText("over there");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+
+    EXPECT_EQ(Sent().back(), "PRIVMSG #a :over there\r\n");
+    EXPECT_TRUE(DialogPane().empty());
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"})) << "the user's own line is no news";
+    show("#a");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[***SAY***] #a :over there"});
+}
+
+TEST_F(ConversationsTest, ChoosingAnEntryShowsItsConversation)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG #a :hi");
+
+    IRCForm->Topic->setCurrentIndex(0);
+    emit IRCForm->Topic->activated(0);
+
+    EXPECT_EQ(shown(), "#a");
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#a") << "the name, not the entry's mark";
+    EXPECT_EQ(IRCForm->UserName->text(), "#a");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] hi"});
+}
+
+TEST_F(ConversationsTest, KeysSwitchConversations)
+{
+    joined("#a");
+    joined("#b");
+    joined("#c");
+    FormInitialised = true; // no connect dialog takes the focus
+    IRCForm->show();
+    IRCForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(IRCForm));
+
+    const struct {
+        QKeyCombination keys;
+        const char* then;
+    } steps[] = {
+        {Qt::CTRL | Qt::Key_PageDown, "#a"}, // round the end
+        {Qt::CTRL | Qt::Key_PageDown, "#b"}, {Qt::CTRL | Qt::Key_PageUp, "#a"},
+        {Qt::CTRL | Qt::Key_PageUp, "#c"},   {Qt::ALT | Qt::Key_2, "#b"},
+        {Qt::ALT | Qt::Key_9, "#b"}, // no ninth
+        {Qt::ALT | Qt::Key_1, "#a"},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(IRCForm->Edit2, step.keys.key(), step.keys.keyboardModifiers());
+        EXPECT_EQ(shown(), step.then) << QKeySequence(step.keys).toString().toStdString();
+    }
+}
+
+TEST_F(ConversationsTest, LeavingTheLastReturnsThePageToNoConversation)
+{
+    joined("#a");
+    Receive(":bob!b@h PRIVMSG #a :last words");
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+    ASSERT_EQ(all().Count(), 0);
+
+    // Then, as before the first join, the page's pane and list take what
+    // comes, and the next join empties them.
+    Receive(":bob!b@h PRIVMSG #a :late");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), (std::vector<std::string>{"[bob      ] last words", "[bob      ] late"}));
+    joined("#b");
+    EXPECT_TRUE(DialogPane().empty());
+}
+
+TEST_F(ConversationsTest, JoinEchoBeforeAnyJoinAdoptsWhatThePageHolds)
+{
+    IRCForm->ListBox1->addItem("early");
+    Receive(":bob!b@h PRIVMSG #raw :before");
+
+    Receive(":me!u@h JOIN :#raw");
+
+    EXPECT_EQ(shown(), "#raw");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"early", "me"}));
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] before"});
+    // A second one opens behind the shown conversation.
+    Receive(":me!u@h JOIN :#second");
+    EXPECT_EQ(shown(), "#raw");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#raw", "#second"}));
+}
+
+TEST_F(ConversationsTest, ANewConnectionEndsEveryConversation)
+{
+    joinBoth();
+    boxes.answers.push_back({true, ""});
+
+    IRCForm->Connect1Click();
+
+    EXPECT_EQ(all().Count(), 0);
+    EXPECT_EQ(IRCForm->Topic->count(), 0);
+    EXPECT_TRUE(DialogPane().empty());
+}
+
+TEST_F(ConversationsTest, AHiddenConversationKeepsItsNewestLines)
+{
+    const int32_t kept = TConversations::HiddenLines;
+    TConversations::HiddenLines = 300;
+    joinBoth();
+    show("#a");
+    for (int i = 0; i < 1000; ++i)
+        Receive(LineString(":bob!b@h PRIVMSG #a :line " + std::to_string(i)));
+    show("#b");
+    for (int i = 1000; i < 1400; ++i)
+        Receive(LineString(":bob!b@h PRIVMSG #a :line " + std::to_string(i)));
+    show("#a");
+    TConversations::HiddenLines = kept;
+
+    const std::vector<std::string> lines = TextsOf(IRCForm->BigText1);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), 300u);
+    EXPECT_EQ(lines.back(), "[bob      ] line 1399");
+    EXPECT_GE(lines.size(), 100u) << "the newest lines stay";
+}
+
+TEST_F(ConversationsTest, EntriesTellAssistiveTechnologyTheirMarks)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG #a :one");
+    Receive(":bob!b@h PRIVMSG #a :two");
+
+    EXPECT_EQ(IRCForm->Topic->itemData(0, Qt::AccessibleTextRole).toString(), "#a, 2 unread");
+    EXPECT_EQ(IRCForm->Topic->itemData(1, Qt::AccessibleTextRole).toString(), "#b");
+}
+
+} // namespace
