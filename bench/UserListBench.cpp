@@ -5,6 +5,7 @@
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Debug.h"
+#include "irc/Conversations.h"
 #include "irc/UserList.h"
 #include "widgets/BigText.h"
 
@@ -43,11 +44,11 @@ void ShowEmptyWindow()
     QCoreApplication::processEvents();
 }
 
-// The names of a channel of range(0) users as a server sends them: reply
-// 353 lines of at most 500 bytes, then 366, cut into the reads of the socket.
-std::vector<ShortString> NamesReads(int users)
+// The names of a channel as a server sends them: reply 353 lines of at
+// most 500 bytes, then 366.
+std::string NamesLines(int users, const std::string& channel)
 {
-    const std::string start = ":irc.example.net 353 me = #chat :";
+    const std::string start = ":irc.example.net 353 me = " + channel + " :";
     std::string bytes, line = start;
     for (const ShortString& nick : Crowd(users)) {
         if (line.size() + size_t(nick.length()) + 1 > 500 - 2) {
@@ -58,8 +59,13 @@ std::vector<ShortString> NamesReads(int users)
             line += ' ';
         line += nick.view();
     }
-    bytes += line + "\r\n:irc.example.net 366 me #chat :End of NAMES list\r\n";
-    return SocketReads(bytes);
+    return bytes + line + "\r\n:irc.example.net 366 me " + channel + " :End of NAMES list\r\n";
+}
+
+// Those of a channel of range(0) users, cut into the reads of the socket.
+std::vector<ShortString> NamesReads(int users)
+{
+    return SocketReads(NamesLines(users, "#chat"));
 }
 
 // The whole road of the burst, up to the list laid out and painted.
@@ -83,6 +89,44 @@ void NamesBurstIntoUserList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(NamesBurstIntoUserList)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The login of a user in many crowded channels: the joins' echoes and the
+// names of range(0) channels of range(1) users each, one of them shown and
+// the others filling their conversations' lists.
+void NamesOfManyChannelsAtLogin(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const int users = int(state.range(1));
+    ShowEmptyWindow();
+    std::string bytes;
+    for (int c = 0; c < channels; ++c) {
+        const std::string channel = "#crowd" + std::to_string(c);
+        bytes += ":" + std::string(CurrentNick.view()) + "!~me@host.example.net JOIN :" + channel + "\r\n" +
+                 NamesLines(users, channel);
+    }
+    const std::vector<ShortString> reads = SocketReads(bytes);
+    ListingChannels = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IRCForm->Conversations().CloseAll();
+        IRCForm->Topic->clear();
+        IRCForm->ListBox1->clear();
+        IRCForm->BigText2->Clear();
+        DebugBox->BigText1->Clear();
+        ReceiveRemainder.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ReceiveReads(reads);
+    }
+    TConversations& all = IRCForm->Conversations();
+    if (all.Count() != channels)
+        return state.SkipWithError("a channel has no conversation");
+    for (int c = 0; c < channels; ++c)
+        if (all.Users(all.At(c))->count() != users + 1)
+            return state.SkipWithError("nicks are missing from a channel's list");
+    state.SetItemsProcessed(state.iterations() * channels * users);
+}
+BENCHMARK(NamesOfManyChannelsAtLogin)->Args({50, 1000})->Unit(benchmark::kMillisecond);
 
 // One JOIN and one QUIT line of a nick not yet listed, against range(0)
 // users; the visitors' nicks fall all over the sorted list. One iteration

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include <algorithm>
 
@@ -32,6 +33,12 @@ TConversation::~TConversation() = default;
 
 TConversations::TConversations(TIRCForm& form) : form(form)
 {
+    marksDue.setSingleShot(true);
+    marksDue.setInterval(TBigText::FrameInterval);
+    QObject::connect(&marksDue, &QTimer::timeout, form.Topic, [this] {
+        for (int i = 0; i < Count(); ++i)
+            refreshEntry(i);
+    });
     // Join stays possible for another channel typed into the field while
     // the shown one is joined.
     QObject::connect(form.Topic, &QComboBox::editTextChanged, form.Topic, [this] { ShowJoinState(); });
@@ -214,17 +221,25 @@ void TConversations::Arrived(TConversation& conversation, bool alert)
         return;
     ++conversation.Unread;
     conversation.Alert = conversation.Alert || alert;
-    refreshEntry(IndexOf(conversation));
+    // Every change of an entry repaints the combo box, which costs more
+    // than the message: a flood over many channels changes the marks once
+    // a frame, as the panes show their lines.
+    if (!marksDue.isActive())
+        marksDue.start();
 }
 
 void TConversations::refreshEntry(int index)
 {
     const TConversation& conversation = At(index);
     const QString text = EntryText(conversation);
+    const QString description = EntryDescription(conversation);
     // A changed text of the current entry would replace what the field shows.
-    if (form.Topic->itemText(index) != text)
-        form.Topic->setItemText(index, text);
-    form.Topic->setItemData(index, EntryDescription(conversation), Qt::AccessibleTextRole);
+    if (form.Topic->itemText(index) == text &&
+        form.Topic->itemData(index, Qt::AccessibleTextRole).toString() == description)
+        return;
+    // Both at once: each change is a repaint of the combo box.
+    auto* model = static_cast<QStandardItemModel*>(form.Topic->model());
+    model->setItemData(model->index(index, 0), {{Qt::DisplayRole, text}, {Qt::AccessibleTextRole, description}});
 }
 
 QString TConversations::EntryText(const TConversation& conversation)

@@ -3,6 +3,7 @@
 #include "platform/ShortString.h"
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -87,7 +88,8 @@ public:
     QListWidget* Users(TConversation& conversation) const;
     void SetTopic(TConversation& conversation, const QString& topic);
     // A message came in the conversation: counted and marked while it is
-    // not shown (alert: a mention or a private message).
+    // not shown (alert: a mention or a private message). The marks of the
+    // combo box's entries change at the next frame.
     void Arrived(TConversation& conversation, bool alert);
     // Sets the buttons as the shown conversation's join stands: Leave while
     // it is joined, Join unless it is joined and the field names it.
@@ -108,6 +110,7 @@ private:
     TIRCForm& form;
     std::vector<std::unique_ptr<TConversation>> list;
     TConversation* shown = nullptr;
+    QTimer marksDue;
 };
 
 // The topic of a channel: its conversation's topic line, or the page's

@@ -87,9 +87,13 @@ LineStart lineStartOf(const ShortString& nick, const Characters& nickChars)
     return {nickColumn(nick, nickChars), clBlue};
 }
 
-void writeDialogLine(TBigText& pane, const LineStart& start, std::string_view text)
+// A conversation's store that is not on the screen only keeps the line.
+void writeDialogLine(TBigText& pane, bool onScreen, const LineStart& start, std::string_view text)
 {
-    pane.AddStyledLine(start.column + text, start.colour, clWhite, tjLeft, 0);
+    if (onScreen)
+        pane.AddStyledLine(start.column + text, start.colour, clWhite, tjLeft, 0);
+    else
+        pane.AddLine(start.column + text, start.colour, clWhite, false);
 }
 
 // How the rest of a wrapped text goes on.
@@ -150,7 +154,7 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
         while (fit > 1 && textChars.offset(fit) > room)
             --fit;
         if (fit == textChars.size()) {
-            writeDialogLine(pane, start, rest);
+            writeDialogLine(pane, &pane == form.BigText1, start, rest);
             return;
         }
         // Break after the last blank among the first Limit characters (the
@@ -158,7 +162,7 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
         const size_t end = size_t(textChars.offset(fit));
         const size_t blank = rest.substr(0, end).rfind(' ');
         const size_t cut = blank == std::string_view::npos ? end : blank + 1;
-        writeDialogLine(pane, start, rest.substr(0, cut));
+        writeDialogLine(pane, &pane == form.BigText1, start, rest.substr(0, cut));
         nick = continuationOf(nick, nickChars);
         rest.remove_prefix(cut);
     }

@@ -71,7 +71,7 @@ TEST_F(Conversations, TalkInAChannelNotShownWaitsThereMarked)
     ASSERT_TRUE(app.WaitForTraffic("PRIVMSG #a :hello a", clBlue).has_value());
 
     EXPECT_FALSE(paneHasLineStarting(IRCForm->BigText1, "[bob      ]"));
-    EXPECT_EQ(IRCForm->Topic->itemText(all().IndexOf(*all().Find("#a"))), "#a (1)");
+    EXPECT_TRUE(WaitUntil([] { return IRCForm->Topic->itemText(all().IndexOf(*all().Find("#a"))) == "#a (1)"; }));
 
     show("#a");
     EXPECT_TRUE(paneHas(IRCForm->BigText1, "[bob      ] hello a"));

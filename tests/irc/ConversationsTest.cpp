@@ -25,6 +25,11 @@ protected:
         Receive(LineString(":me!u@h JOIN :" + channel.toStdString()));
     }
     static void show(const char* channel) { all().Show(*all().Find(channel)); }
+    // The marks of the entries change at the next frame.
+    static bool marksShow(const std::vector<std::string>& entries)
+    {
+        return QTest::qWaitFor([&] { return EntriesOf(IRCForm->Topic) == entries; });
+    }
     static std::string shown() { return all().Shown() ? std::string(all().Shown()->Name.view()) : std::string(); }
     // The two joined channels #a and #b, #b shown.
     static void joinBoth()
@@ -44,7 +49,7 @@ TEST_F(ConversationsTest, LinesOfAChannelNotShownWaitInItsConversation)
     Receive(":carl!c@h PRIVMSG #b :in b");
 
     EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[carl     ] in b"});
-    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a (2)", "#b"}));
+    EXPECT_TRUE(marksShow({"#a (2)", "#b"}));
     EXPECT_EQ(IRCForm->Topic->currentText(), "#b") << "the field names the shown channel, without marks";
 
     show("#a");
@@ -178,7 +183,7 @@ TEST_F(ConversationsTest, ChannelNamesDifferingInLetterCaseAreOneConversation)
     Receive(":bob!b@h PRIVMSG #CHAT :loud");
     Receive(":s 353 me = #chat :bob me");
 
-    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#Chat (1)", "#other"}));
+    EXPECT_TRUE(marksShow({"#Chat (1)", "#other"}));
     show("#chat");
     EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] loud"});
     EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"bob", "me"}));
@@ -204,9 +209,11 @@ TEST_F(ConversationsTest, MessageSentToAChannelNotShownIsEchoedThere)
 
     EXPECT_EQ(Sent().back(), "PRIVMSG #a :over there\r\n");
     EXPECT_TRUE(DialogPane().empty());
-    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"})) << "the user's own line is no news";
+    Receive(":bob!b@h PRIVMSG #a :answer");
+    EXPECT_TRUE(marksShow({"#a (1)", "#b"})) << "the user's own line is no news";
     show("#a");
-    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[***SAY***] #a :over there"});
+    EXPECT_EQ(TextsOf(IRCForm->BigText1),
+              (std::vector<std::string>{"[***SAY***] #a :over there", "[bob      ] answer"}));
 }
 
 TEST_F(ConversationsTest, ChoosingAnEntryShowsItsConversation)
@@ -318,6 +325,7 @@ TEST_F(ConversationsTest, EntriesTellAssistiveTechnologyTheirMarks)
     joinBoth();
     Receive(":bob!b@h PRIVMSG #a :one");
     Receive(":bob!b@h PRIVMSG #a :two");
+    ASSERT_TRUE(marksShow({"#a (2)", "#b"}));
 
     EXPECT_EQ(IRCForm->Topic->itemData(0, Qt::AccessibleTextRole).toString(), "#a, 2 unread");
     EXPECT_EQ(IRCForm->Topic->itemData(1, Qt::AccessibleTextRole).toString(), "#b");

@@ -161,6 +161,50 @@ TEST_F(BigTextTest, HiddenPaneScrollsLikeAShownOne)
     EXPECT_EQ(hidden.verticalScrollBar()->value(), 15);
 }
 
+TEST_F(BigTextTest, ExchangedLinesAreShownFromTheNewest)
+{
+    // A store of lines kept apart from the screen, in several blocks.
+    TBigText store;
+    const int32_t held = TBigList::BlockSize + 50;
+    for (int32_t i = 0; i < held; ++i)
+        store.AddLine(ShortString("kept " + std::to_string(i)), clBlue, clWhite, false);
+    AddLines(25);
+    view->ScrollTo(30, 3);
+
+    view->ExchangeLines(store);
+
+    EXPECT_EQ(view->Count(), held);
+    EXPECT_EQ(view->LineText(0), "kept 0");
+    EXPECT_EQ(view->LineText(held - 1), "kept " + std::to_string(held - 1));
+    EXPECT_EQ(view->LineAttributes(held - 1).Foreground, clBlue);
+    EXPECT_EQ(view->HPos(), 0);
+    EXPECT_EQ(view->VPos(), held - 10);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), held - 10);
+    EXPECT_EQ(store.Count(), 25);
+    EXPECT_EQ(store.LineText(24), "line 24");
+
+    // Back again: nothing lost, nothing moved.
+    view->ExchangeLines(store);
+    EXPECT_EQ(view->Count(), 25);
+    EXPECT_EQ(view->VPos(), 15);
+    EXPECT_EQ(store.Count(), held);
+}
+
+TEST_F(BigTextTest, KeepNewestDropsTheOldestLines)
+{
+    AddLines(TBigList::BlockSize + 300);
+
+    view->KeepNewest(500);
+
+    EXPECT_EQ(view->Count(), 500);
+    EXPECT_EQ(view->LineText(0), "line " + std::to_string(TBigList::BlockSize - 200));
+    EXPECT_EQ(view->LineText(499), "line " + std::to_string(TBigList::BlockSize + 299));
+    EXPECT_EQ(view->Lines().LastBlock(), 0) << "the stores are packed";
+    EXPECT_EQ(view->VPos(), 490);
+    view->KeepNewest(600);
+    EXPECT_EQ(view->Count(), 500) << "fewer than asked for stay as they are";
+}
+
 TEST_F(BigTextTest, AddingWithoutRepaintLeavesThePositionAlone)
 {
     AddLines(30);
