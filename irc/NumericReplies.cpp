@@ -2,7 +2,6 @@
 // look and the server information box, user queries fill the Who Is box,
 // error replies raise an error box, a taken nick falls back to the second
 // nick, and whatever the table does not know is shown as one raw line.
-#include "irc/Conversations.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
@@ -12,6 +11,7 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
+#include "irc/Conversations.h"
 #include "irc/PaneRows.h"
 #include "irc/Protocol.h"
 #include "irc/ReplyCodes.h"
