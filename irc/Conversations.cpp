@@ -94,7 +94,6 @@ TConversation& TConversations::AdoptPage(const ShortString& name)
     const QSignalBlocker quiet(form.Topic);
     form.Topic->setCurrentIndex(IndexOf(conversation));
     form.Topic->setEditText(name.toQString());
-    form.PChannel->setText(name.toQString());
     return conversation;
 }
 
