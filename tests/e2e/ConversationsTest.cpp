@@ -2,9 +2,9 @@
 // said in one is kept for it while the other is shown, and leaving or being
 // kicked from one leaves the other as it was.
 #include "tests/e2e/AppSession.h"
-#include "tests/e2e/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/Irc.h"
 #include "irc/Conversations.h"
@@ -70,11 +70,11 @@ TEST_F(Conversations, TalkInAChannelNotShownWaitsThereMarked)
     bob.Say("#a", "hello a");
     ASSERT_TRUE(app.WaitForTraffic("PRIVMSG #a :hello a", clBlue).has_value());
 
-    EXPECT_FALSE(paneHasLineStarting(IRCForm->BigText1, "[bob      ]"));
+    EXPECT_FALSE(PaneHasLineStarting(IRCForm->BigText1, "[bob      ]"));
     EXPECT_TRUE(WaitUntil([] { return IRCForm->Topic->itemText(all().IndexOf(*all().Find("#a"))) == "#a (1)"; }));
 
     show("#a");
-    EXPECT_TRUE(paneHas(IRCForm->BigText1, "[bob      ] hello a"));
+    EXPECT_TRUE(PaneHas(IRCForm->BigText1, "[bob      ] hello a"));
     EXPECT_EQ(IRCForm->Topic->itemText(all().IndexOf(*all().Find("#a"))), "#a");
     EXPECT_EQ(ShownUsers(), (QStringList{"ann", "bob"}));
 
@@ -95,7 +95,7 @@ TEST_F(Conversations, LeaveOnOnePartsOnlyThatOne)
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
 
     bob.Say("#a", "still here");
-    EXPECT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText1, "[bob      ] still here"); }));
+    EXPECT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText1, "[bob      ] still here"); }));
     EXPECT_FALSE(received(bob, "PART")) << "#a was not left";
 }
 
@@ -108,7 +108,7 @@ TEST_F(Conversations, KickFromOneLeavesTheOtherUntouched)
     EXPECT_TRUE(ShownUsers().contains("ann"));
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
     carl.Say("#b", "after the kick");
-    EXPECT_TRUE(WaitUntil([] { return paneHas(IRCForm->BigText1, "[carl     ] after the kick"); }));
+    EXPECT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText1, "[carl     ] after the kick"); }));
 
     show("#a");
     EXPECT_TRUE(ShownUsers().isEmpty());

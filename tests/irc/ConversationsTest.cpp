@@ -4,6 +4,7 @@
 #include "CommandsFixture.h"
 
 #include "irc/Conversations.h"
+#include "tests/support/Wait.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -28,7 +29,7 @@ protected:
     // The marks of the entries change at the next frame.
     static bool marksShow(const std::vector<std::string>& entries)
     {
-        return QTest::qWaitFor([&] { return EntriesOf(IRCForm->Topic) == entries; });
+        return WaitUntil([&] { return EntriesOf(IRCForm->Topic) == entries; });
     }
     static std::string shown() { return all().Shown() ? std::string(all().Shown()->Name.view()) : std::string(); }
     // The two joined channels #a and #b, #b shown.
