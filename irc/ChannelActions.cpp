@@ -46,7 +46,9 @@ void AskWhois(TIRCForm& form, const ShortString& nick)
 
 void TIRCForm::JoinButtonClick(QObject*)
 {
-    const QString channel = Topic->currentText();
+    const QString typed = Topic->currentText();
+    // The field may hold the channel's key after its name.
+    const QString channel = typed.section(QLatin1Char(' '), 0, 0);
     const ShortString name = ShortString::fromQString(channel);
     TConversations& all = Conversations();
     TConversation* known = name.isEmpty() ? nullptr : all.Find(name.view());
@@ -66,9 +68,10 @@ void TIRCForm::JoinButtonClick(QObject*)
     } else if (!name.isEmpty()) {
         all.Show(all.Open(name));
     }
-    UserName->setText(known ? known->Name.toQString() : channel);
-    SendMsgToServer("JOIN " + name);
-    PChannel->setText(known ? known->Name.toQString() : channel);
+    const QString joined = known ? known->Name.toQString() : channel;
+    UserName->setText(joined);
+    SendMsgToServer("JOIN " + ShortString::fromQString(typed));
+    PChannel->setText(joined);
     // The names reply of the joined channel goes to the user list, not the tree.
     ListingChannels = false;
     // The buttons change when the server confirms the join.

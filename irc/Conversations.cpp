@@ -196,6 +196,14 @@ void TConversations::CloseAll()
     list.clear();
 }
 
+void TConversations::ConnectionEnded()
+{
+    for (const auto& conversation : list) {
+        conversation->Joined = false;
+        Users(*conversation)->clear();
+    }
+}
+
 TBigText& TConversations::Pane(TConversation& conversation) const
 {
     return shown == &conversation ? *form.BigText1 : *conversation.Lines;

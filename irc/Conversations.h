@@ -82,6 +82,10 @@ public:
     // Ends every conversation (a new connection); the page keeps what it
     // shows, which the caller empties.
     void CloseAll();
+    // The connection has ended and another will follow: no channel stays
+    // joined, and the users of each go until its names come again; the
+    // lines stay.
+    void ConnectionEnded();
 
     // Where the conversation's lines and users are now.
     TBigText& Pane(TConversation& conversation) const;

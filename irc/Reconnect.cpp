@@ -2,6 +2,7 @@
 // itself, after a wait that grows while the server keeps refusing, and the
 // channels the user was in are joined again once logged in. The panes keep
 // what they show, so the conversation goes on where it stopped.
+#include "Conversations.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
@@ -67,6 +68,7 @@ void TIRCForm::ReconnectLater(const QString& Reason)
     DropWaitingLines();
     CommonDlg->hide();
     ListBox1->clear(); // the next join's names reply fills it again
+    Conversations().ConnectionEnded();
     Connect1->setEnabled(true);
     Disconnect1->setEnabled(true);
     ShowDefaultCursor();
