@@ -171,7 +171,7 @@ TEST_F(ChannelResults, RepeatedEntriesForOneChannelKeepOne)
 // nothing (a server can send them by the million).
 TEST_F(ChannelResults, EntriesOutsideAListingFillNothing)
 {
-    const auto unasked = [this] {
+    const auto unasked = [] {
         Receive(":s 322 me #a 5 :t");
         Receive(":s 353 me = #b :x y z");
     };

@@ -573,8 +573,9 @@ TEST_F(ClientSocket, NotificationTable)
             EXPECT_TRUE(target.Timing()) << "a failed connect disarmed the time-out";
         }
         EXPECT_EQ(events.events, test.events) << test.event << " " << test.error;
-        if (test.events.empty() && test.failure.isEmpty())
+        if (test.events.empty() && test.failure.isEmpty()) {
             EXPECT_EQ(target.Timing(), armed) << test.event;
+        }
         EXPECT_EQ(target.Socket(), socket);
     }
 }

@@ -114,10 +114,12 @@ TEST(BalloonPicture, BalloonInTheHintColourWithAOnePixelOutlineAndTheTipDrawn)
             EXPECT_EQ(picture.pixel(midX, body.bottom()), Frame);
             EXPECT_EQ(picture.pixel(midX, body.bottom() - 1), Fill);
             // Outside the left and top sides lies the untouched screen.
-            if (body.left() > 0)
+            if (body.left() > 0) {
                 EXPECT_EQ(picture.pixel(body.left() - 1, midY), back.pixel(body.left() - 1, midY));
-            if (body.top() > 0)
+            }
+            if (body.top() > 0) {
                 EXPECT_EQ(picture.pixel(midX, body.top() - 1), back.pixel(midX, body.top() - 1));
+            }
             // Square corners only for bsRectangle.
             const QRgb corner = picture.pixel(body.topLeft());
             if (shape == bsRectangle)
