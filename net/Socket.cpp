@@ -3,10 +3,12 @@
 #include "Module.h"
 #include "SockWindow.h"
 #include "TlsSession.h"
+#include "ConnectRace.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,6 +37,14 @@ uint16_t AsyncSelectMask(TAsyncOptions options)
 }
 
 TSocket::TSocket(TSockCtrl* owner) : TSocket(owner, false) {}
+
+TSocket::~TSocket() = default;
+
+void TSocket::StopSearching()
+{
+    lookup.reset();
+    race.reset();
+}
 
 TSocket::TSocket(TSockCtrl* owner, bool secure) : owner(owner), secure(secure)
 {
@@ -88,14 +98,36 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
 
 void TSocket::hostFound(const QList<QHostAddress>& found, const ShortString& host, ShortString& address)
 {
-    const auto ipv4 = std::find_if(found.begin(), found.end(), [](const QHostAddress& candidate) {
-        return candidate.protocol() == QAbstractSocket::IPv4Protocol;
-    });
-    if (ipv4 == found.end())
+    if (found.isEmpty())
         throw Failure("Can't find host " + host);
-    sockAddr.sin_addr.s_addr = htonl(ipv4->toIPv4Address());
-    address = ::inet_ntoa(sockAddr.sin_addr);
-    connectTo(host);
+    owner->StopTimeOut();
+    owner->StartTimeOut();
+    owner->Info(siConnecting);
+    // Every address is tried until one connects; the handle of the winner
+    // takes the place of the one Open made, so Handle stays what it was.
+    const uint16_t port = ntohs(sockAddr.sin_port);
+    race = std::make_unique<TConnectRace>(
+        found, port,
+        [this, host, &address](int winner, const QHostAddress& peer) {
+            race.release()->deleteLater();
+            ::dup3(winner, handle, O_CLOEXEC);
+            ::close(winner);
+            address = ShortString::fromQString(peer.toString());
+            if (peer.protocol() == QAbstractSocket::IPv4Protocol)
+                sockAddr.sin_addr.s_addr = htonl(peer.toIPv4Address());
+            BeforeConnect();
+            // The server is verified against the name the user asked for.
+            if (secure)
+                tls = std::make_shared<TTlsSession>(handle, host);
+            owner->Window()->Select(handle, AsyncSelectMask(options), tls);
+            owner->Window()->ConnectStarted(handle);
+        },
+        [this](int16_t error) {
+            race.release()->deleteLater();
+            Close();
+            throw Failure("Open failed: " + ErrorText(error));
+        });
+    race->Start();
 }
 
 void TSocket::connectTo(const ShortString& peerName)
@@ -127,7 +159,7 @@ void TSocket::Close()
     if (!SocketsStarted() || handle == INVALID_SOCKET)
         return;
     connected = false;
-    lookup.reset();
+    StopSearching();
     if (tls)
         tls->Shutdown();
     owner->Window()->Forget(handle);

@@ -205,7 +205,7 @@ void TSockCtrl::timeOutTick()
         // The time-out ends the attempt in every phase: a lookup that
         // answers later starts no connect.
         if (socket)
-            socket->AbandonLookup();
+            socket->StopSearching();
         Info(siTimeOut);
         emit OnTimeOut(this, socket.get());
     }

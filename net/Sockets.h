@@ -20,6 +20,7 @@
 #include <memory>
 
 class TSockCtrl;
+class TConnectRace;
 class TSockWindow;
 class TTlsSession;
 
@@ -103,7 +104,7 @@ constexpr TSocketHandle INVALID_SOCKET = -1;
 class TSocket {
 public:
     explicit TSocket(TSockCtrl* owner);
-    virtual ~TSocket() = default;
+    virtual ~TSocket();
 
     // Resolves the peer and starts connecting; the connect notification
     // tells when it is done. Host, Address and Service are the owner's
@@ -111,11 +112,12 @@ public:
     // name is looked up while the event loop runs: the connect starts when
     // the answer comes, and a lookup that fails reaches the error box.
     void Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options);
-    // Closes the handle (no event, the time-out stays as it is); a lookup
-    // under way is given up.
+    // Closes the handle (no event, the time-out stays as it is); the search
+    // for the peer is given up.
     void Close();
-    // Gives up a lookup under way: its answer, when it comes, is dropped.
-    void AbandonLookup() { lookup.reset(); }
+    // Gives up finding the peer: the answer of a lookup under way is
+    // dropped, and the addresses being tried are tried no more.
+    void StopSearching();
     // Sends what the library takes at once; 0 when not connected or on
     // failure (a failure other than would-block closes the socket).
     int16_t Send(const void* buffer, int16_t count);
@@ -168,6 +170,8 @@ private:
     // The context of the host lookup under way: destroying it drops the
     // answer.
     std::unique_ptr<QObject> lookup;
+    // The connects to the addresses the lookup found.
+    std::unique_ptr<TConnectRace> race;
 };
 
 // A connection over TLS. After the TCP connect the handshake runs without
