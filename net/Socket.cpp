@@ -124,8 +124,8 @@ void TSocket::hostFound(const QList<QHostAddress>& found, const ShortString& hos
         },
         [this](int16_t error) {
             race.release()->deleteLater();
-            Close();
-            throw Failure("Open failed: " + ErrorText(error));
+            // Ends as a connect that failed.
+            owner->HandleNotification({handle, FD_CONNECT, uint16_t(error)});
         });
     race->Start();
 }

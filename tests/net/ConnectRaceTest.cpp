@@ -115,7 +115,7 @@ TEST_F(AddressRace, HundredRefusingAddressesEndInOneBoxSoon)
     ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); }, 3000));
     EXPECT_LT(clock.elapsed(), 2000);
     RunEventsFor(300);
-    EXPECT_EQ(Errors(), std::vector<QString>{"Open failed: WSAECONNREFUSED"});
+    EXPECT_EQ(Errors(), std::vector<QString>{"Open failed: " + ErrorInWords(10061).toQString()});
     EXPECT_FALSE(component.Connected());
     EXPECT_EQ(component.Socket()->Handle(), INVALID_SOCKET);
     EXPECT_FALSE(log.Has("connect"));
