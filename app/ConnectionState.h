@@ -59,6 +59,8 @@ struct TConnectionTimes {
     int Check = 30000;      // between two checks, once USER has been sent
     int ProbeAfter = 60000; // silence after which the check sends "PING :" + host
     int LostAfter = 120000; // silence after which the connection is lost
+    int WakeLook = 2000;    // between two comparisons of the clocks (irc/WakeWatch.h)
+    int WakeAnswer = 10000; // for the answer to the probe sent after the machine woke
 };
 extern TConnectionTimes ConnectionTimes;
 // The bytes of received lines that may wait behind an open box before the

@@ -5,6 +5,7 @@
 #include "dialogs/Ircconn.h"
 #include "irc/Conversations.h"
 #include "irc/ServerInput.h"
+#include "irc/WakeWatch.h"
 #include "net/Sockets.h"
 #include "platform/Application.h"
 #include "platform/Binder.h"
@@ -135,6 +136,9 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     // A coarse timer may run out a twentieth early; the wait is a minimum.
     ReconnectTimer->setTimerType(Qt::PreciseTimer);
     connect(ReconnectTimer, &QTimer::timeout, this, &TIRCForm::ReconnectNow);
+    WakeWatch = new TWakeWatch(this);
+    connect(WakeWatch, &TWakeWatch::Woke, this, &TIRCForm::MachineWoke);
+    WakeWatch->Start(ConnectionTimes.WakeLook, ConnectionTimes.Check);
     BalloonHint1 = new TBalloonHint(this);
     BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
     BalloonHint1->SetActive(true);

@@ -205,6 +205,9 @@ public slots:
     void Timer1Timer(QObject* Sender = nullptr);
     void SXConnectMsg();  // NICK
     void SXConnectMsg2(); // USER
+    // The machine woke from a sleep: a logged-in connection is probed at
+    // once, and lost when the server does not answer within WakeAnswer.
+    void MachineWoke();
     // The connect did not complete within the socket's TimeOut: the
     // attempt ends, then "Time Out for Connection !".
     void ClientSocket1TimeOut(QObject* Sender, TSocket* Socket);
@@ -256,6 +259,8 @@ public slots:
 public:
     // Runs out when the next attempt to reconnect is due.
     class QTimer* ReconnectTimer = nullptr;
+    // Tells when the machine woke from a sleep.
+    class TWakeWatch* WakeWatch = nullptr;
 
 private:
     QString lossReason; // of the loss waiting behind an open box

@@ -107,6 +107,7 @@ void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
     // The new server says what it supports in its own login replies.
     ServerSupport = {};
     serverInput->lastLine.start(); // silence is counted from the connect
+    serverInput->wakeProbe.invalidate();
     LoginStep = 1;
     // A secure connection first says which TLS version protects it;
     // "Server Connected" follows with the first login step.
@@ -130,6 +131,21 @@ void TIRCForm::Timer1Timer(QObject*)
         // A server that has gone without closing the connection is found
         // by its silence; a live one answers the probe.
         const qint64 silence = serverInput->lastLine.isValid() ? serverInput->lastLine.elapsed() : 0;
+        QElapsedTimer& wakeProbe = serverInput->wakeProbe;
+        if (wakeProbe.isValid()) {
+            // In nanoseconds: a nearby server answers within the millisecond.
+            if (serverInput->lastLine.nsecsElapsed() >= wakeProbe.nsecsElapsed()) {
+                const qint64 left = ConnectionTimes.WakeAnswer - wakeProbe.elapsed();
+                if (left <= 0) {
+                    wakeProbe.invalidate();
+                    ConnectionLost(QStringLiteral("no answer after the machine woke up"));
+                } else {
+                    Timer1->SetInterval(int(left)); // a tick may come a little early
+                }
+                return;
+            }
+            wakeProbe.invalidate(); // answered
+        }
         if (silence >= ConnectionTimes.LostAfter) {
             ConnectionLost(QStringLiteral("no answer from the server for %1 s").arg(silence / 1000));
             return;
@@ -138,6 +154,17 @@ void TIRCForm::Timer1Timer(QObject*)
             SendMsgToServer("PING :" + ClientSocket1->Host());
         Timer1->SetInterval(ConnectionTimes.Check);
     }
+}
+
+void TIRCForm::MachineWoke()
+{
+    if (!LoggedIn || !ClientSocket1->Connected() || serverInput->wakeProbe.isValid())
+        return;
+    // A link that slept is found dead now rather than after the silence
+    // check: the probe meets the server's reset, or no answer at all.
+    SendMsgToServer("PING :" + ClientSocket1->Host());
+    serverInput->wakeProbe.start();
+    Timer1->SetInterval(ConnectionTimes.WakeAnswer);
 }
 
 void TIRCForm::ClientSocket1Disconnect(QObject*, TSocket* Socket)

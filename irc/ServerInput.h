@@ -23,6 +23,9 @@ struct TServerInput {
 
     // Since the last line from the server (or the connect).
     QElapsedTimer lastLine;
+    // Since the probe sent when the machine woke up; invalid while none
+    // waits for its answer.
+    QElapsedTimer wakeProbe;
 
     // Every line gets the next number when it arrives. A run of boxes goes
     // on while the lines that raise them had arrived before the run's last

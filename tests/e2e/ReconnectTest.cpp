@@ -5,16 +5,19 @@
 #include "tests/e2e/AppSession.h"
 #include "tests/support/PaneTexts.h"
 #include "tests/e2e/PeerClient.h"
+#include "tests/e2e/ScriptedServer.h"
 #include "tests/e2e/TestIrcServer.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
 #include "dialogs/Ircconn.h"
+#include "irc/WakeWatch.h"
 #include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -265,6 +268,81 @@ TEST(RefusedReconnectForLong, AHundredAttemptsLeaveNoHandleBehind)
     EXPECT_LE(openFiles(), filesAfterTen + 2);
     EXPECT_LE(Reconnection.Policy.Attempts(), 0) << "Disconnect started the count again";
     EXPECT_FALSE(IRCForm->ReconnectTimer->isActive());
+}
+
+// The wall clock moved an hour ahead of the monotonic one, as after a
+// suspend; the watch looks every 20 ms instead of every 2 s.
+void sleepAnHour()
+{
+    const qint64 slept = 3600000;
+    IRCForm->WakeWatch->WallClock = [slept] { return QDateTime::currentMSecsSinceEpoch() + slept; };
+}
+
+void watchClosely()
+{
+    IRCForm->WakeWatch->Start(20, ConnectionTimes.Check);
+}
+
+TEST_F(Reconnect, AfterASleepALiveLinkIsProbedAtOnceAndStays)
+{
+    ConnectionTimes.WakeAnswer = 500;
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    watchClosely();
+    RunEventsFor(100);
+    const int from = int(app.TrafficLog().size());
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("PING"), clRed, from).has_value()) << "no probe without a sleep";
+
+    QElapsedTimer clock;
+    clock.start();
+    sleepAnHour();
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral("PING :127.0.0.1\r\n"), clRed, from, 1000).has_value());
+    RecordProperty("WakeToProbeMs", int(clock.elapsed()));
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral("PONG"), clBlue, from).has_value());
+    RunEventsFor(ConnectionTimes.WakeAnswer + 200);
+    EXPECT_TRUE(LoggedIn);
+    EXPECT_TRUE(app.boxes.boxes.empty());
+    EXPECT_EQ(IRCForm->Timer1->Interval(), ConnectionTimes.Check) << "back to the usual check";
+}
+
+TEST(WakeProbe, AfterASleepADeadLinkIsFoundWithinTheAnswerTime)
+{
+    AppSession app;
+    ConnectionTimes.WakeAnswer = 300;
+    ScriptedServer server; // takes the connection and never answers, as a link gone dead in the sleep
+    ASSERT_TRUE(server.Listening());
+    app.Connect(server.Port());
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(WaitUntil([] { return LoggedIn; }, 3000));
+    watchClosely();
+
+    QElapsedTimer clock;
+    clock.start();
+    sleepAnHour();
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 3000));
+    RecordProperty("WakeToLossMs", int(clock.elapsed()));
+    EXPECT_LT(clock.elapsed(), 1500) << "not after the two minutes of the silence check";
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("IRC Server Disconnected !")});
+    EXPECT_TRUE(server.WaitForReceived("PING :127.0.0.1\r\n").has_value());
+}
+
+TEST(WakeProbe, WithReconnectingOnADeadLinkAfterASleepIsReconnected)
+{
+    AppSession app;
+    ConnectionTimes.WakeAnswer = 300;
+    ReconnectTimes.FirstWaitMs = 100;
+    ScriptedServer server;
+    ASSERT_TRUE(server.Listening());
+    IRCForm->Reconnect1->setChecked(true);
+    app.Connect(server.Port());
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(WaitUntil([] { return LoggedIn; }, 3000));
+    watchClosely();
+    sleepAnHour();
+    ASSERT_TRUE(WaitUntil([] { return systemLinesWith(QStringLiteral("no answer after the machine woke up")) == 1; },
+                          3000));
+    EXPECT_TRUE(server.Accept()) << "the next attempt";
+    EXPECT_TRUE(app.boxes.boxes.empty());
 }
 
 } // namespace
