@@ -274,8 +274,7 @@ TEST(RefusedReconnectForLong, AHundredAttemptsLeaveNoHandleBehind)
 // suspend; the watch looks every 20 ms instead of every 2 s.
 void sleepAnHour()
 {
-    const qint64 slept = 3600000;
-    IRCForm->WakeWatch->WallClock = [slept] { return QDateTime::currentMSecsSinceEpoch() + slept; };
+    IRCForm->WakeWatch->WallClock = [] { return QDateTime::currentMSecsSinceEpoch() + 3600000; };
 }
 
 void watchClosely()
