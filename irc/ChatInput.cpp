@@ -4,12 +4,16 @@
 
 #include "ChannelActions.h"
 #include "Conversations.h"
+#include "MessageSplit.h"
 #include "SlashCommands.h"
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/Protocol.h"
 #include "platform/Binder.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -25,15 +29,16 @@ std::optional<MessageKind> selectedKind(const TIRCForm& form)
     return std::nullopt;
 }
 
-ShortString commandLine(MessageKind kind, const ShortString& recipient, const ShortString& message)
+// The command before a message's text and the CTCP framing after it.
+std::pair<ShortString, std::string_view> frameOf(MessageKind kind, const ShortString& recipient)
 {
     switch (kind) {
     case MessageKind::Say:
-        return "PRIVMSG " + recipient + " :" + message;
+        return {"PRIVMSG " + recipient + " :", ""};
     case MessageKind::Action:
-        return "PRIVMSG " + recipient + " :" + "\x01" "ACTION " + message + "\x01";
+        return {"PRIVMSG " + recipient + " :" + "\x01" "ACTION ", "\x01"};
     case MessageKind::Notice:
-        return "NOTICE " + recipient + " :" + message;
+        return {"NOTICE " + recipient + " :", ""};
     }
     return {};
 }
@@ -52,11 +57,12 @@ const char* echoMarker(MessageKind kind)
     return "";
 }
 
-// What the user typed. A line break or NUL (pasted text) ends it: what
-// follows would reach the server as a command line of its own.
-ShortString typedText(const TIRCForm& form)
+// What the user typed, however long. A line break or NUL (pasted text)
+// ends it: what follows would reach the server as a command line of its own.
+std::string typedText(const TIRCForm& form)
 {
-    return ShortString(OneCommand(ShortString::fromQString(form.Edit2->text()).view()));
+    const QByteArray text = form.Edit2->text().toUtf8();
+    return std::string(OneCommand(std::string_view(text.constData(), size_t(text.size()))));
 }
 
 // The typed line: a slash command runs; anything else is sent as a message
@@ -65,8 +71,8 @@ ShortString typedText(const TIRCForm& form)
 // nothing goes out.
 void sendTyped(TIRCForm& form, EchoRule echo)
 {
-    ShortString text = typedText(form);
-    if (text.toQString().trimmed().isEmpty())
+    std::string text = typedText(form);
+    if (QString::fromStdString(text).trimmed().isEmpty())
         return;
     if (RunSlashCommand(form, text, echo))
         return;
@@ -76,19 +82,24 @@ void sendTyped(TIRCForm& form, EchoRule echo)
 
 } // namespace
 
-void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipient, const ShortString& message,
+void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipient, std::string_view message,
                      EchoRule echo)
 {
-    form.SendMsgToServer(commandLine(kind, recipient, message));
+    const auto [head, tail] = frameOf(kind, recipient);
+    const size_t room = MessageTextRoom(size_t(head.length()) + tail.size(), size_t(CurrentNick.length()));
     // The comparison with the channel is exact: #Chat is not #chat.
     const bool toChannel = echo == EchoRule::OmitChannel && recipient == ChannelOf(form);
-    const ShortString shown = toChannel ? message : ShortString(recipient + " :" + message);
     // A message to a conversation not shown is echoed there.
     TConversations& all = form.Conversations();
-    if (TConversation* to = all.Find(recipient.view()); to && to != all.Shown())
-        AddDialogLines(form, all.Pane(*to), echoMarker(kind), shown);
-    else
-        form.AddDialogMsg(echoMarker(kind), shown);
+    TConversation* to = all.Find(recipient.view());
+    for (const std::string_view piece : SplitMessage(message, room)) {
+        form.SendMsgToServer(head + piece + tail);
+        const LineString shown = toChannel ? LineString(piece) : LineString(recipient) + " :" + piece;
+        if (to && to != all.Shown())
+            AddDialogLines(form, all.Pane(*to), echoMarker(kind), shown);
+        else
+            form.AddDialogMsg(echoMarker(kind), shown);
+    }
 }
 
 void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)

@@ -2,6 +2,8 @@
 
 #include "platform/ShortString.h"
 
+#include <string_view>
+
 class TIRCForm;
 
 // The three kinds of line the message field sends.
@@ -12,7 +14,8 @@ enum class MessageKind { Say, Action, Notice };
 // writes it.
 enum class EchoRule { OmitChannel, AlwaysRecipient };
 
-// Sends message to recipient as a line of the given kind and echoes it
-// into the dialog pane under the kind's marker.
-void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipient, const ShortString& message,
+// Sends message to recipient as a line of the given kind, or as several
+// when it is too long for one line, and echoes each into the dialog pane
+// under the kind's marker.
+void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipient, std::string_view message,
                      EchoRule echo);

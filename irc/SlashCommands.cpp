@@ -24,7 +24,7 @@ struct Command {
     std::string_view name;
     Argument argument;
     const char* usage;
-    void (*run)(TIRCForm& form, const ShortString& argument, EchoRule echo);
+    void (*run)(TIRCForm& form, std::string_view argument, EchoRule echo);
 };
 
 // The first word of text and the rest after the blanks that follow it.
@@ -69,51 +69,51 @@ ShortString recipientOf(const TIRCForm& form)
     return ShortString::fromQString(form.UserName->text());
 }
 
-void sendToTarget(TIRCForm& form, MessageKind kind, const ShortString& argument)
+void sendToTarget(TIRCForm& form, MessageKind kind, std::string_view argument)
 {
-    const auto [target, text] = firstWord(argument.view());
+    const auto [target, text] = firstWord(argument);
     // Echoed as the Send button does: the target is always written.
-    SendChatMessage(form, kind, ShortString(target), ShortString(text), EchoRule::AlwaysRecipient);
+    SendChatMessage(form, kind, ShortString(target), text, EchoRule::AlwaysRecipient);
 }
 
 const std::array<Command, 10> commands{{
     {"join", Argument::Word, "Usage: /join #channel",
-     [](TIRCForm& form, const ShortString& channel, EchoRule) {
-         form.Topic->setEditText(channel.toQString());
+     [](TIRCForm& form, std::string_view channel, EchoRule) {
+         form.Topic->setEditText(ShortString(channel).toQString());
          form.JoinButtonClick();
      }},
     {"part", Argument::OptionalWord, "Usage: /part [#channel]",
-     [](TIRCForm& form, const ShortString& channel, EchoRule) {
-         if (!channel.isEmpty())
-             form.Topic->setEditText(channel.toQString());
+     [](TIRCForm& form, std::string_view channel, EchoRule) {
+         if (!channel.empty())
+             form.Topic->setEditText(ShortString(channel).toQString());
          form.LeaveButtonClick();
      }},
     {"topic", Argument::OptionalText, "Usage: /topic [new topic]",
-     [](TIRCForm& form, const ShortString& topic, EchoRule) { SendTopic(form, topic); }},
+     [](TIRCForm& form, std::string_view topic, EchoRule) { SendTopic(form, ShortString(topic)); }},
     // The nick in use changes when the server confirms the new one, so a
     // refused nick leaves it as it is.
     {"nick", Argument::Word, "Usage: /nick newnick",
-     [](TIRCForm& form, const ShortString& nick, EchoRule) { form.SendMsgToServer("NICK " + nick); }},
+     [](TIRCForm& form, std::string_view nick, EchoRule) { form.SendMsgToServer("NICK " + ShortString(nick)); }},
     {"whois", Argument::Word, "Usage: /whois nick",
-     [](TIRCForm& form, const ShortString& nick, EchoRule) { AskWhois(form, nick); }},
+     [](TIRCForm& form, std::string_view nick, EchoRule) { AskWhois(form, ShortString(nick)); }},
     {"me", Argument::Text, "Usage: /me action",
-     [](TIRCForm& form, const ShortString& action, EchoRule echo) {
+     [](TIRCForm& form, std::string_view action, EchoRule echo) {
          SendChatMessage(form, MessageKind::Action, recipientOf(form), action, echo);
      }},
     {"msg", Argument::TargetText, "Usage: /msg nick-or-channel message",
-     [](TIRCForm& form, const ShortString& argument, EchoRule) { sendToTarget(form, MessageKind::Say, argument); }},
+     [](TIRCForm& form, std::string_view argument, EchoRule) { sendToTarget(form, MessageKind::Say, argument); }},
     {"notice", Argument::TargetText, "Usage: /notice nick-or-channel message",
-     [](TIRCForm& form, const ShortString& argument, EchoRule) {
+     [](TIRCForm& form, std::string_view argument, EchoRule) {
          sendToTarget(form, MessageKind::Notice, argument);
      }},
     // Sent as typed, the way the debug box sends a raw line.
     {"quote", Argument::Text, "Usage: /quote raw IRC line",
-     [](TIRCForm& form, const ShortString& line, EchoRule) { form.AnalystUserInput(line); }},
+     [](TIRCForm& form, std::string_view line, EchoRule) { form.AnalystUserInput(ShortString(line)); }},
     {"quit", Argument::OptionalText, "Usage: /quit [reason]",
-     [](TIRCForm& form, const ShortString& reason, EchoRule) {
+     [](TIRCForm& form, std::string_view reason, EchoRule) {
          // The server takes the first QUIT, the one with the reason.
-         if (!reason.isEmpty())
-             form.SendMsgToServer("QUIT :" + reason);
+         if (!reason.empty())
+             form.SendMsgToServer("QUIT :" + ShortString(reason));
          form.Disconnect1Click();
      }},
 }};
@@ -129,15 +129,15 @@ const Command* commandNamed(std::string_view word)
 
 } // namespace
 
-bool RunSlashCommand(TIRCForm& form, ShortString& text, EchoRule echo)
+bool RunSlashCommand(TIRCForm& form, std::string& text, EchoRule echo)
 {
-    if (text.length() == 0 || text[0] != '/')
+    if (text.empty() || text[0] != '/')
         return false;
-    if (text.length() > 1 && text[1] == '/') {
-        text = text.Copy(2, ShortString::MaxLength);
+    if (text.size() > 1 && text[1] == '/') {
+        text.erase(0, 1);
         return false;
     }
-    const auto [word, rest] = firstWord(text.view().substr(1));
+    const auto [word, rest] = firstWord(std::string_view(text).substr(1));
     const Command* command = commandNamed(word);
     if (!command) {
         form.AddSystemMsg("Unknown command /" + ShortString(word));
@@ -148,6 +148,6 @@ bool RunSlashCommand(TIRCForm& form, ShortString& text, EchoRule echo)
     if (!fits(command->argument, argument))
         form.AddSystemMsg(command->usage);
     else
-        command->run(form, ShortString(argument), echo);
+        command->run(form, argument, echo);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "ChatInput.h"
 
+#include <string>
+
 // A line typed into the message field that begins with "/" is a command,
 // whichever kind of message is selected:
 //   /join #channel     /part [#channel]     /topic [text]     /nick newnick
@@ -14,4 +16,4 @@
 // Runs the command in text and returns true; returns false when text is a
 // message to send, with the first slash of "//" taken off. echo is the rule
 // of the key or button the line was sent with, for /me.
-bool RunSlashCommand(TIRCForm& form, ShortString& text, EchoRule echo);
+bool RunSlashCommand(TIRCForm& form, std::string& text, EchoRule echo);

@@ -1,6 +1,7 @@
 // Lines as long as the protocol allows, from a real server: the names
 // reply of a channel of 81 users and a message of 480 characters arrive
-// whole in the user list, the dialog pane and the traffic log.
+// whole in the user list, the dialog pane and the traffic log; messages
+// typed longer than a line reach the other client whole, in pieces.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
@@ -11,6 +12,10 @@
 #include "widgets/BigText.h"
 
 #include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -97,6 +102,49 @@ TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)
         shown += pane->LineText(i).toQString().mid(12);
     EXPECT_EQ(shown, QString::fromLatin1(message));
     EXPECT_TRUE(pane->LineText(0).toQString().startsWith("[b        ] "));
+}
+
+TEST_F(LongLines, TypedMessagesLongerThanALineArriveWhole)
+{
+    PeerClient b("b");
+    ASSERT_TRUE(b.Connect(server.Port()));
+    IRCForm->UserName->setText("b");
+    // None ends in a blank: the server drops the blanks at a line's end.
+    const QString words = QString("lorem ipsum ").repeated(50);
+    const QString accents = QString::fromUtf8("\xc3\xa7" "a va? \xe2\x82\xac ").repeated(200);
+    struct Typed {
+        QRadioButton* kind;
+        QString text;
+        QByteArray head; // before each piece, after the sender's prefix
+        QByteArray tail;
+    };
+    const std::vector<Typed> typed{
+        {IRCForm->SayRB, words.left(449) + "!", " PRIVMSG b :", ""},
+        {IRCForm->SayRB, accents.left(1500), " PRIVMSG b :", ""},
+        {IRCForm->ActionRB, words.left(599) + "!", " PRIVMSG b :\x01" "ACTION ", "\x01"},
+    };
+
+    for (const Typed& t : typed) {
+        t.kind->setChecked(true);
+        IRCForm->Edit2->setText(t.text);
+        QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+
+        const QByteArray text = t.text.toUtf8();
+        QByteArray joined;
+        int pieces = 0;
+        while (joined.size() < text.size()) {
+            const std::optional<QByteArray> line =
+                b.WaitForLine([&](const QByteArray& l) { return l.startsWith(":ann!") && l.contains(t.head); });
+            ASSERT_TRUE(line.has_value()) << pieces << " pieces, " << joined.size() << " bytes";
+            EXPECT_LE(line->size() + 2, 512) << line->toStdString();
+            ASSERT_TRUE(line->endsWith(t.tail));
+            const qsizetype start = line->indexOf(t.head) + t.head.size();
+            joined += line->mid(start, line->size() - start - t.tail.size());
+            ++pieces;
+        }
+        EXPECT_EQ(joined, text) << pieces << " pieces";
+        EXPECT_GE(pieces, 2);
+    }
 }
 
 } // namespace

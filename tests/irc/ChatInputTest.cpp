@@ -175,32 +175,94 @@ TEST_F(ChatInputTest, AllAddressesTheChannel)
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(ChatInputTest, ALongMessageIsCutOnAWholeCharacter)
+struct LongCase {
+    const char* name;
+    Kind kind;
+    std::string typed;
+    std::string head; // of every line sent
+    std::string tail; // of every line sent, before its CR LF
+    std::string text; // what the pieces give, joined
+    const char* echoMarker;
+};
+
+void PrintTo(const LongCase& c, std::ostream* out) { *out << c.name; }
+
+std::string repeated(int count, const char* unit)
+{
+    return QByteArray(unit).repeated(count).toStdString();
+}
+
+const std::string Accents = repeated(200, "\xc3\xa9"); // 400 bytes, no blank
+const std::string Words = repeated(119, "word ") + "word";
+const std::string Letters = repeated(450, "a");
+const std::string Mixed = repeated(187, "\xc3\xa7" "a va? "); // 1,496 bytes
+
+class LongMessages : public ChatInputTest, public testing::WithParamInterface<LongCase> {};
+
+TEST_P(LongMessages, AreSplitIntoMessagesOfTheKindEachWithinTheLine)
+{
+    const LongCase& c = GetParam();
+    select(c.kind);
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText(QString::fromStdString(c.typed));
+
+    send(Way::Enter);
+
+    const std::vector<std::string> sent = Sent();
+    ASSERT_GE(sent.size(), 2u);
+    std::string joined;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const std::string& line = sent[i];
+        ASSERT_TRUE(line.starts_with(c.head) && line.ends_with(c.tail + "\r\n")) << i;
+        EXPECT_LE(line.size(), 255u) << i;
+        // As the server relays it, with the longest common ident and host.
+        EXPECT_LE((":me!" + repeated(10, "u") + "@" + repeated(63, "h") + " " + line).size(), 512u) << i;
+        const std::string piece = line.substr(c.head.size(), line.size() - c.head.size() - c.tail.size() - 2);
+        EXPECT_EQ(QString::fromStdString(piece).toStdString(), piece) << i << ": whole characters only";
+        // Only the last piece may be short: the others fill the room up to
+        // a blank in its last fifth.
+        if (i + 1 < sent.size())
+            EXPECT_GE(line.size(), 200u) << i;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, c.text);
+    // One echo per piece, each beginning a row of the dialog pane.
+    int echoes = 0;
+    for (int32_t i = 0; i < IRCForm->BigText1->Count(); ++i) {
+        const QString row = IRCForm->BigText1->LineText(i).toQString();
+        EXPECT_FALSE(row.contains(QChar::ReplacementCharacter)) << i;
+        echoes += row.startsWith(QString("[") + c.echoMarker + "] ") ? 1 : 0;
+    }
+    EXPECT_EQ(echoes, int(sent.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LongMessages,
+    testing::Values(
+        LongCase{"SayOfTwoByteCharacters", Kind::Say, Accents, "PRIVMSG #chat :", "", Accents, "***SAY***"},
+        LongCase{"ActionKeepsItsFramingPerPiece", Kind::Action, Words, "PRIVMSG #chat :\x01" "ACTION ", "\x01",
+                 Words, "**ACTION*"},
+        LongCase{"Notice", Kind::Notice, Mixed, "NOTICE #chat :", "", Mixed, "**NOTICE*"},
+        LongCase{"MeCommand", Kind::Say, "/me " + Words, "PRIVMSG #chat :\x01" "ACTION ", "\x01", Words,
+                 "**ACTION*"},
+        LongCase{"MsgCommand", Kind::Say, "/msg bob " + Letters, "PRIVMSG bob :", "", Letters, "***SAY***"},
+        LongCase{"NoticeCommand", Kind::Say, "/notice bob " + Mixed, "NOTICE bob :", "", Mixed, "**NOTICE*"}),
+    CaseName);
+
+TEST_F(ChatInputTest, TheEchoShowsThePiecesAsSent)
 {
     IRCForm->UserName->setText("#chat");
-    IRCForm->Edit2->setText(QString(200, QChar(0xe9))); // 400 bytes of UTF-8
+    const std::string text = repeated(250, "a");
+    IRCForm->Edit2->setText(QString::fromStdString(text));
 
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
 
-    ASSERT_EQ(Sent().size(), 1u);
-    const std::string sent = Sent()[0];
-    ASSERT_TRUE(sent.ends_with("\r\n"));
-    const QByteArray text = QByteArray::fromStdString(sent.substr(0, sent.size() - 2));
-    EXPECT_LE(text.size(), 253);
-    EXPECT_GE(text.size(), 252);
-    EXPECT_TRUE(text.startsWith("PRIVMSG #chat :\xc3\xa9"));
-    EXPECT_EQ(QString::fromUtf8(text).toUtf8(), text) << "the cut splits no character";
-    // The echo, wrapped over several lines, holds whole characters only.
-    ASSERT_FALSE(DialogPane().empty());
-    EXPECT_TRUE(IRCForm->BigText1->LineText(0).toQString().startsWith("[***SAY***] " + QString(5, QChar(0xe9))));
-    int echoed = 0;
-    for (int32_t i = 0; i < IRCForm->BigText1->Count(); ++i) {
-        const QString line = IRCForm->BigText1->LineText(i).toQString();
-        EXPECT_FALSE(line.contains(QChar::ReplacementCharacter)) << i;
-        echoed += int(line.count(QChar(0xe9)));
-    }
-    // The message itself is cut at 255 bytes: 127 two-byte characters.
-    EXPECT_EQ(echoed, 127);
+    // "PRIVMSG #chat :" leaves 238 bytes of the 253 before the CR LF.
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"PRIVMSG #chat :" + text.substr(0, 238) + "\r\n",
+                                                "PRIVMSG #chat :" + text.substr(238) + "\r\n"}));
+    const std::vector<PaneLine> pane = DialogPane();
+    ASSERT_FALSE(pane.empty());
+    EXPECT_EQ(pane.back(), (PaneLine{"[***SAY***] " + text.substr(238), clGreen}));
 }
 
 } // namespace
