@@ -221,8 +221,9 @@ TEST_P(LongMessages, AreSplitIntoMessagesOfTheKindEachWithinTheLine)
         EXPECT_EQ(QString::fromStdString(piece).toStdString(), piece) << i << ": whole characters only";
         // Only the last piece may be short: the others fill the room up to
         // a blank in its last fifth.
-        if (i + 1 < sent.size())
+        if (i + 1 < sent.size()) {
             EXPECT_GE(line.size(), 200u) << i;
+        }
         joined += piece;
     }
     EXPECT_EQ(joined, c.text);
