@@ -36,8 +36,9 @@ TEST_P(WakeWatch, TheWallClockAheadOfTheMonotonicOneIsAWake)
     wall += GetParam().moveMs;
     watch.Look();
     ASSERT_EQ(woke.count(), GetParam().woke ? 1 : 0);
-    if (GetParam().woke)
+    if (GetParam().woke) {
         EXPECT_GT(woke[0][0].toLongLong(), GetParam().moveMs - 1000) << "about the time slept";
+    }
 
     watch.Look();
     EXPECT_EQ(woke.count(), GetParam().woke ? 1 : 0) << "one wake is told once";
