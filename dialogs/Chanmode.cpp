@@ -58,7 +58,7 @@ bool TChannelModeBox::ModesReplied(const std::vector<std::string_view>& paramete
     const std::vector<std::string_view> modeParameters(parameters.begin() + std::min<size_t>(parameters.size(), 2),
                                                        parameters.end());
     answered = ReadModes(modes, modeParameters, [](char letter) { return ServerSupport.TakesParameterWhenSet(letter); });
-    question->Answer();
+    question->Answer(answered.letters);
     const auto offered = [](char letter) { return ServerSupport.OffersChannelMode(letter); };
     ShowModes(plainBoxes(*this), answered, offered);
     ShowModes(parameterBoxes(*this), answered, offered);
@@ -66,17 +66,12 @@ bool TChannelModeBox::ModesReplied(const std::vector<std::string_view>& paramete
     kEdit->setText(QString::fromStdString(answered.ParameterOf('k')));
     lEdit->setEnabled(lCB->isEnabled());
     kEdit->setEnabled(kCB->isEnabled());
-    question->Say(QStringLiteral("Modes of %1: +%2")
-                      .arg(question->Target().toQString(), QString::fromStdString(answered.letters)));
     return true;
 }
 
 bool TChannelModeBox::QuestionRefused(std::string_view target, const QString& text)
 {
-    if (!question->WaitsFor(target))
-        return false;
-    question->Fail(text);
-    return true;
+    return question->Refuse(target, text);
 }
 
 std::vector<TModeChange> TChannelModeBox::changes() const

@@ -41,11 +41,21 @@ bool TModeQuestion::WaitsFor(std::string_view replied) const
     return state == State::Waiting && SameNick(ShortString(replied), target);
 }
 
-void TModeQuestion::Answer()
+bool TModeQuestion::Refuse(std::string_view replied, const QString& why)
+{
+    if (!WaitsFor(replied))
+        return false;
+    Fail(why);
+    return true;
+}
+
+void TModeQuestion::Answer(std::string_view letters)
 {
     timer.stop();
     state = State::Answered;
     boxes->setEnabled(true);
+    Say(QStringLiteral("Modes of %1: +%2")
+            .arg(target.toQString(), QString::fromUtf8(letters.data(), qsizetype(letters.size()))));
 }
 
 void TModeQuestion::Say(const QString& text)

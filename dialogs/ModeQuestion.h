@@ -27,8 +27,12 @@ public:
     // Whether a reply about target answers the open question (letter case
     // ignored).
     bool WaitsFor(std::string_view target) const;
-    // The answer has come: the boxes can be changed.
-    void Answer();
+    // An error reply about target: when it answers the open question, the
+    // question fails with why, and true is returned.
+    bool Refuse(std::string_view target, const QString& why);
+    // The answer has come, the modes set being letters: the status line
+    // says them and the boxes can be changed.
+    void Answer(std::string_view letters);
     bool Answered() const { return state == State::Answered; }
     const ShortString& Target() const { return target; }
     void Say(const QString& text);

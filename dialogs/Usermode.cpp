@@ -41,19 +41,14 @@ bool TUserModeBox::ModesReplied(const std::vector<std::string_view>& parameters)
         return false;
     // Parameters of user modes (a server notice mask) are not the dialog's.
     answered = ReadModes(parameters.empty() ? std::string_view() : parameters[0], {}, [](char) { return false; });
-    question->Answer();
+    question->Answer(answered.letters);
     ShowModes(modeBoxes(*this), answered, [](char letter) { return ServerSupport.OffersUserMode(letter); });
-    question->Say(QStringLiteral("Modes of %1: +%2")
-                      .arg(question->Target().toQString(), QString::fromStdString(answered.letters)));
     return true;
 }
 
 bool TUserModeBox::QuestionRefused(std::string_view target, const QString& text)
 {
-    if (!question->WaitsFor(target))
-        return false;
-    question->Fail(text);
-    return true;
+    return question->Refuse(target, text);
 }
 
 void TUserModeBox::OKButtonClick(QObject*)

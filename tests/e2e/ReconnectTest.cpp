@@ -66,6 +66,17 @@ protected:
         IRCForm->Reconnect1->setChecked(true);
     }
 
+    // Logged in with reconnecting on, the server lost and back on its
+    // port while the first wait (300 ms) runs.
+    void waitAfterALoss()
+    {
+        ReconnectTimes.FirstWaitMs = 300;
+        ASSERT_NO_FATAL_FAILURE(logInReconnecting());
+        server.Kill();
+        ASSERT_TRUE(WaitUntil([] { return systemLinesWith(QStringLiteral("; reconnecting in")) == 1; }, 3000));
+        ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    }
+
     TestIrcServer server;
     AppSession app;
 };
@@ -148,11 +159,7 @@ TEST_F(Reconnect, WithReconnectingOffTheLossShowsTheBoxAndNothingReconnects)
 
 TEST_F(Reconnect, DisconnectWhileWaitingStopsTheAttempts)
 {
-    ReconnectTimes.FirstWaitMs = 300;
-    logInReconnecting();
-    server.Kill();
-    ASSERT_TRUE(WaitUntil([] { return systemLinesWith(QStringLiteral("; reconnecting in")) == 1; }, 3000));
-    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitAfterALoss());
 
     const int from = int(app.TrafficLog().size());
     IRCForm->Disconnect1->trigger();
@@ -166,11 +173,7 @@ TEST_F(Reconnect, DisconnectWhileWaitingStopsTheAttempts)
 
 TEST_F(Reconnect, ConnectWhileWaitingMakesOneConnection)
 {
-    ReconnectTimes.FirstWaitMs = 300;
-    logInReconnecting();
-    server.Kill();
-    ASSERT_TRUE(WaitUntil([] { return systemLinesWith(QStringLiteral("; reconnecting in")) == 1; }, 3000));
-    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitAfterALoss());
 
     const int from = int(app.TrafficLog().size());
     app.Connect(server.Port());
