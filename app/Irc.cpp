@@ -8,7 +8,6 @@
 #include "irc/WakeWatch.h"
 #include "net/Sockets.h"
 #include "platform/Application.h"
-#include "platform/Binder.h"
 #include "platform/Exception.h"
 #include "platform/Fonts.h"
 #include "platform/Timer.h"
@@ -147,14 +146,13 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     BalloonHint1->SetShadowDepth(8);
     BalloonHint1->SetShape(bsRoundRect);
 
-    Binder = new TBinder(this);
-    Binder->BindEventProperties();
-    Binder->BindSignal(ClientSocket1, "OnConnect", "ClientSocket1Connect");
-    Binder->BindSignal(ClientSocket1, "OnRead", "ClientSocket1Read");
-    Binder->BindSignal(ClientSocket1, "OnTimeOut", "ClientSocket1TimeOut");
-    Binder->BindSignal(ClientSocket1, "OnDisconnect", "ClientSocket1Disconnect");
-    Binder->BindSignal(ClientSocket1, "OnConnectFailed", "ClientSocket1ConnectFailed");
-    Binder->BindSignal(Timer1, "OnTimer", "Timer1Timer");
+    binder.BindEventProperties();
+    binder.BindSignal(ClientSocket1, "OnConnect", "ClientSocket1Connect");
+    binder.BindSignal(ClientSocket1, "OnRead", "ClientSocket1Read");
+    binder.BindSignal(ClientSocket1, "OnTimeOut", "ClientSocket1TimeOut");
+    binder.BindSignal(ClientSocket1, "OnDisconnect", "ClientSocket1Disconnect");
+    binder.BindSignal(ClientSocket1, "OnConnectFailed", "ClientSocket1ConnectFailed");
+    binder.BindSignal(Timer1, "OnTimer", "Timer1Timer");
     conversations = std::make_unique<TConversations>(*this);
     InstallConversationKeys(*this);
 
@@ -197,14 +195,10 @@ void TIRCForm::fitOuterSize()
                  .topLeft());
 }
 
-TIRCForm::~TIRCForm()
-{
-    // No handler may run on a window that is being taken apart.
-    delete Binder;
-    delete ClientSocket1;
-    delete Timer1;
-    delete BalloonHint1;
-}
+// The binder goes first (the last member), then the other members; the
+// socket, the timers and the balloon hint go with the controls, as children
+// of the window.
+TIRCForm::~TIRCForm() = default;
 
 void TIRCForm::collectComponents()
 {

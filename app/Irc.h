@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "platform/Binder.h"
 #include "platform/Color.h"
 #include "platform/ModalBox.h"
 #include "platform/ShortString.h"
@@ -86,8 +87,8 @@ public:
     // menus and entries, then the socket, the timer and the balloon hint.
     // The resizing reference is indexed by position in this list.
     const QList<QObject*>& Components() const { return components; }
-    // Binds the form's controls and components to their handlers.
-    class TBinder* Binder = nullptr;
+    // The bindings of the form's controls and components to their handlers.
+    const TBinder& Binder() const { return binder; }
 
     // The server given on the command line: the first activation puts it
     // into the connect dialog, and the first login joins its channel.
@@ -268,6 +269,8 @@ private:
     // system pane, and the run's count once it is done.
     bool FoldServerBox();
     void ServerBoxDone(bool shown);
+
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TIRCForm* IRCForm;

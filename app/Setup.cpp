@@ -1,7 +1,6 @@
 #include "Setup.h"
 
 #include "dialogs/DialogFrame.h"
-#include "platform/Binder.h"
 #include "platform/TypingLimit.h"
 
 #include <QStandardPaths>
@@ -85,7 +84,7 @@ QStringList ReadServerList(const TIniFile& settings)
 TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
-    TBinder::Attach(this);
+    binder.BindEventProperties();
     ApplyTypingLimits(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     // The page's controls, OK and Cancel among them, have their places on a

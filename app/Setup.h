@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Binder.h"
 #include "platform/IniFile.h"
 #include "ui_Setup.h"
 
@@ -12,6 +13,8 @@ class TSetupDlg : public QDialog, public Ui::TSetupDlg {
     Q_OBJECT
 public:
     explicit TSetupDlg(QWidget* parent = nullptr);
+    // The form's event bindings, for the test that every binding resolves.
+    const TBinder& Binder() const { return binder; }
 
 public slots:
     // Writes the five personal settings to the file, then hides the dialog.
@@ -20,6 +23,9 @@ public slots:
     void OKBtnClick(QObject* Sender = nullptr);
     // Hides the dialog; nothing is written.
     void CancelBtnClick(QObject* Sender = nullptr);
+
+private:
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TSetupDlg* SetupDlg;

@@ -4,7 +4,6 @@
 #include "ModeLetters.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "platform/Binder.h"
 
 #include <QIntValidator>
 #include <QRegularExpressionValidator>
@@ -31,7 +30,7 @@ TChannelModeBox::TChannelModeBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     question.emplace(StatusLabel, Panel1);
-    TBinder::Attach(this);
+    binder.BindEventProperties();
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     lEdit->setValidator(new QIntValidator(1, 999999999, lEdit));
     // A blank would end the key on the wire.

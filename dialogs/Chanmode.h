@@ -2,6 +2,7 @@
 
 #include "ModeQuestion.h"
 #include "irc/ModeChanges.h"
+#include "platform/Binder.h"
 #include "ui_Chanmode.h"
 
 #include <QDialog>
@@ -17,6 +18,8 @@ class TChannelModeBox : public QDialog, public Ui::TChannelModeBox {
     Q_OBJECT
 public:
     explicit TChannelModeBox(QWidget* parent = nullptr);
+    // The form's event bindings, for the test that every binding resolves.
+    const TBinder& Binder() const { return binder; }
 
     // Shows the dialog and asks for the modes of channel (empty: none named).
     void Open(const ShortString& channel);
@@ -36,6 +39,7 @@ private:
     std::vector<TModeChange> changes() const;
     std::optional<TModeQuestion> question;
     TModeSet answered;
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TChannelModeBox* ChannelModeBox;

@@ -2,24 +2,19 @@
 
 #include "DialogFrame.h"
 #include "app/Irc.h"
-#include "platform/Binder.h"
 
 #include <QStyle>
 
 TDebugBox* DebugBox = nullptr;
 
-TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent), binder(std::make_unique<TBinder>(this))
+TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     BigText1->SetScrollBars(ssBoth);
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     SetupDialogFrame(this, TDialogFrame::SystemMenu, false);
-    binder->BindEventProperties();
+    binder.BindEventProperties();
 }
-
-// The binder goes before the controls (members before the base), so no
-// handler runs on a box that is being taken apart.
-TDebugBox::~TDebugBox() = default;
 
 void TDebugBox::OKButtonClick(QObject*)
 {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/Binder.h"
 #include "ui_Debug.h"
 
 #include <QDialog>
-#include <memory>
-
-class TBinder;
 
 // The debug box: the traffic log (received lines blue, sent lines red) and
 // a field for typing raw command lines.
@@ -13,10 +11,9 @@ class TDebugBox : public QDialog, public Ui::TDebugBox {
     Q_OBJECT
 public:
     explicit TDebugBox(QWidget* parent = nullptr);
-    ~TDebugBox() override;
 
     // The form's event bindings, for the test that every binding resolves.
-    const TBinder& Binder() const { return *binder; }
+    const TBinder& Binder() const { return binder; }
 
 public slots:
     void OKButtonClick(QObject* Sender = nullptr);
@@ -24,7 +21,7 @@ public slots:
     void Edit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 
 private:
-    std::unique_ptr<TBinder> binder;
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TDebugBox* DebugBox;

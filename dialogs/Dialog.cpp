@@ -2,14 +2,13 @@
 
 #include "DialogFrame.h"
 #include "app/Irc.h"
-#include "platform/Binder.h"
 
 TCommonDlg* CommonDlg = nullptr;
 
 TCommonDlg::TCommonDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
-    TBinder::Attach(this);
+    binder.BindEventProperties();
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Binder.h"
 #include "ui_Dialog.h"
 
 #include <QDialog>
@@ -10,6 +11,8 @@ class TCommonDlg : public QDialog, public Ui::TCommonDlg {
     Q_OBJECT
 public:
     explicit TCommonDlg(QWidget* parent = nullptr);
+    // The form's event bindings, for the test that every binding resolves.
+    const TBinder& Binder() const { return binder; }
 
 public slots:
     // Abort: hides the box, then disconnects, which ends the attempt in
@@ -19,6 +22,9 @@ public slots:
 protected:
     // Escape and the window manager's close act as the Abort button.
     void reject() override;
+
+private:
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TCommonDlg* CommonDlg;

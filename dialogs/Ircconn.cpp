@@ -2,7 +2,6 @@
 
 #include "DialogFrame.h"
 #include "app/Irc.h"
-#include "platform/Binder.h"
 #include "platform/TypingLimit.h"
 
 TConnectDlg* ConnectDlg = nullptr;
@@ -10,7 +9,7 @@ TConnectDlg* ConnectDlg = nullptr;
 TConnectDlg::TConnectDlg(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
-    TBinder::Attach(this);
+    binder.BindEventProperties();
     ApplyTypingLimits(this);
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     OKBtn->setFocus();

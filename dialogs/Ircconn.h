@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irc/ServerPort.h"
+#include "platform/Binder.h"
 #include "ui_Ircconn.h"
 
 #include <QDialog>
@@ -11,6 +12,8 @@ class TConnectDlg : public QDialog, public Ui::TConnectDlg {
     Q_OBJECT
 public:
     explicit TConnectDlg(QWidget* parent = nullptr);
+    // The form's event bindings, for the test that every binding resolves.
+    const TBinder& Binder() const { return binder; }
 
 public slots:
     // Starts connecting to the server and port of the dialog and shows the
@@ -25,6 +28,9 @@ public slots:
 protected:
     // Escape and the window manager's close act as the Cancel button.
     void reject() override;
+
+private:
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TConnectDlg* ConnectDlg;

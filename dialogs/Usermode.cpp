@@ -4,7 +4,6 @@
 #include "ModeLetters.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
-#include "platform/Binder.h"
 
 TUserModeBox* UserModeBox = nullptr;
 
@@ -21,7 +20,7 @@ TUserModeBox::TUserModeBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     question.emplace(StatusLabel, Panel1);
-    TBinder::Attach(this);
+    binder.BindEventProperties();
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
     OKButton->setFocus();
 }

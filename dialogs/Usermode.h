@@ -2,6 +2,7 @@
 
 #include "ModeQuestion.h"
 #include "irc/ModeChanges.h"
+#include "platform/Binder.h"
 #include "ui_Usermode.h"
 
 #include <QDialog>
@@ -16,6 +17,8 @@ class TUserModeBox : public QDialog, public Ui::TUserModeBox {
     Q_OBJECT
 public:
     explicit TUserModeBox(QWidget* parent = nullptr);
+    // The form's event bindings, for the test that every binding resolves.
+    const TBinder& Binder() const { return binder; }
 
     // Shows the dialog and asks for the modes of nick.
     void Open(const ShortString& nick);
@@ -33,6 +36,7 @@ public slots:
 private:
     std::optional<TModeQuestion> question;
     TModeSet answered;
+    TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 
 extern TUserModeBox* UserModeBox;

@@ -1,14 +1,13 @@
 #include "Whois.h"
 
 #include "DialogFrame.h"
-#include "platform/Binder.h"
 
 TWhoisBox* WhoisBox = nullptr;
 
 TWhoisBox::TWhoisBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
-    TBinder::Attach(this);
+    binder.BindEventProperties();
     SetupDialogFrame(this, TDialogFrame::NoBorderIcons, true);
 }
 

@@ -89,14 +89,6 @@ TBinder::TBinder(QObject* form) : form(form), relay(std::make_unique<Relay>(this
 
 TBinder::~TBinder() = default;
 
-TBinder* TBinder::Attach(QObject* form)
-{
-    auto* binder = new TBinder(form);
-    binder->setParent(form);
-    binder->BindEventProperties();
-    return binder;
-}
-
 void TBinder::BindEventProperties()
 {
     QList<QObject*> objects{form};

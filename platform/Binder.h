@@ -35,6 +35,11 @@
 // handler goes to the default error box and the binder returns normally.
 //
 // Every name that cannot be found is kept in Unresolved(), which tests check.
+//
+// A form holds its binder as its last member, bound after setupUi, and
+// gives it out through Binder(): the last member is destroyed first, so the
+// binder is gone before the form's own members and its controls are, and no
+// handler runs on a form being taken apart.
 
 // The key code OnKeyDown handlers get for Enter (Return and the keypad's
 // Enter alike).
@@ -45,10 +50,6 @@ class TBinder : public QObject {
 public:
     explicit TBinder(QObject* form);
     ~TBinder() override;
-
-    // A binder owned by the form (one of its children), with the event
-    // properties of the form and its descendants bound.
-    static TBinder* Attach(QObject* form);
 
     // Reads the event properties of the form and of all its descendants.
     void BindEventProperties();

@@ -498,9 +498,7 @@ TEST_F(LayoutTest, MenusAndButtonsAreBoundToTheirHandlers)
 // here.
 TEST_F(LayoutTest, EveryBindingResolves)
 {
-    const TBinder* preferences = SetupDlg->findChild<TBinder*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(preferences, nullptr) << "the preference dialog binds its controls";
-    const QStringList unresolved = IRCForm->Binder->Unresolved() + preferences->Unresolved();
+    const QStringList unresolved = IRCForm->Binder().Unresolved() + SetupDlg->Binder().Unresolved();
     EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(QStringLiteral("\n")).toStdString();
 }
 

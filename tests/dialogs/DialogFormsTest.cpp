@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -301,21 +302,16 @@ TEST(DialogBindings, EveryBindingResolves)
     {
         e2e::AppSession app;
         std::vector<Binding> found;
-        for (QDialog* dialog : {static_cast<QDialog*>(ConnectDlg), static_cast<QDialog*>(CommonDlg),
-                                static_cast<QDialog*>(WhoisBox), static_cast<QDialog*>(ServerBox),
-                                static_cast<QDialog*>(DebugBox)}) {
+        const std::pair<QDialog*, const TBinder*> dialogs[] = {
+            {ConnectDlg, &ConnectDlg->Binder()}, {CommonDlg, &CommonDlg->Binder()}, {WhoisBox, &WhoisBox->Binder()},
+            {ServerBox, &ServerBox->Binder()},   {DebugBox, &DebugBox->Binder()},
+        };
+        for (const auto& [dialog, binder] : dialogs) {
             for (QObject* object : dialog->findChildren<QObject*>())
                 for (const QByteArray& name : object->dynamicPropertyNames())
                     if (name.startsWith("On"))
                         found.push_back({dialog->objectName(), object->objectName(), QString::fromLatin1(name),
                                          object->property(name.constData()).toString()});
-            const TBinder* binder = dialog == DebugBox
-                                        ? &DebugBox->Binder()
-                                        : dialog->findChild<TBinder*>(QString(), Qt::FindDirectChildrenOnly);
-            if (!binder) {
-                ADD_FAILURE() << dialog->objectName().toStdString() << " binds no controls";
-                continue;
-            }
             EXPECT_TRUE(binder->Unresolved().isEmpty())
                 << dialog->objectName().toStdString() << ": " << binder->Unresolved().join(", ").toStdString();
         }

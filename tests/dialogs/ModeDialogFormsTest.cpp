@@ -29,6 +29,7 @@ struct BoxRow {
 
 struct ModeForm {
     QDialog* dialog;
+    const TBinder& binder;
     const char* caption;
     QSize clientArea;
     QRect panel;
@@ -41,6 +42,7 @@ std::vector<ModeForm> modeForms()
 {
     return {
         {ChannelModeBox,
+         ChannelModeBox->Binder(),
          "Channel Mode",
          // A status line between the panel and OK says what the server answered.
          {438, 348},
@@ -59,6 +61,7 @@ std::vector<ModeForm> modeForms()
           {"kCB", "Set a channel key ( password )", 252}},
          {187, 317}},
         {UserModeBox,
+         UserModeBox->Binder(),
          "User Mode",
          {438, 168},
          {12, 8, 421, 101},
@@ -166,9 +169,7 @@ TEST_F(ModeDialogForms, OkButtonsAreBound)
         auto* ok = form.dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->property("OnClick").toString(), QStringLiteral("OKButtonClick"));
-        const auto* binder = form.dialog->findChild<TBinder*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_NE(binder, nullptr);
-        EXPECT_TRUE(binder->Unresolved().isEmpty()) << binder->Unresolved().join(", ").toStdString();
+        EXPECT_TRUE(form.binder.Unresolved().isEmpty()) << form.binder.Unresolved().join(", ").toStdString();
     }
 }
 
