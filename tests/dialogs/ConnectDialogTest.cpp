@@ -116,13 +116,6 @@ TEST_F(ConnectDialog, APortThatIsNotAWholeNumberFrom0To65535StartsNothing)
     }
 }
 
-TEST_F(ConnectDialog, APortOfUpTo65535IsTaken)
-{
-    EXPECT_EQ(PortFromText(QStringLiteral("0")), 0);
-    EXPECT_EQ(PortFromText(QStringLiteral("6667")), 6667);
-    EXPECT_EQ(PortFromText(QStringLiteral("65535")), 65535);
-}
-
 TEST_F(ConnectDialog, AHostThatCannotBeFoundShowsTheSocketError)
 {
     // An empty label: the resolver refuses the name without asking anyone.

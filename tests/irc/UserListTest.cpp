@@ -1,8 +1,10 @@
 // The user list: lookups that fold A to Z only, the sorted rows the list
 // box shows, and the index beside it following every change of the rows.
-#include "CommandsFixture.h"
-
 #include "irc/UserList.h"
+
+#include "tests/support/PaneTexts.h"
+
+#include <gtest/gtest.h>
 
 #include <QListWidget>
 #include <algorithm>
