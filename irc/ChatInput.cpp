@@ -5,15 +5,18 @@
 #include "ChannelActions.h"
 #include "Conversations.h"
 #include "MessageSplit.h"
+#include "PastedLines.h"
 #include "SlashCommands.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/Protocol.h"
 #include "platform/Binder.h"
+#include "platform/ModalBox.h"
 
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,27 +60,43 @@ const char* echoMarker(MessageKind kind)
     return "";
 }
 
-// What the user typed, however long. A line break or NUL (pasted text)
-// ends it: what follows would reach the server as a command line of its own.
+// What the field holds, however long, as UTF-8.
 std::string typedText(const TIRCForm& form)
 {
-    const QByteArray text = form.Edit2->text().toUtf8();
-    return std::string(OneCommand(std::string_view(text.constData(), size_t(text.size()))));
+    return form.Edit2->text().toUtf8().toStdString();
 }
 
-// The typed line: a slash command runs; anything else is sent as a message
-// of the selected kind to the recipient of UserName. A line of nothing or
-// only blanks is not a message (servers refuse it with an error reply), so
-// nothing goes out.
-void sendTyped(TIRCForm& form, EchoRule echo)
+// A paste of more lines than this asks before they go, as a slip of the
+// clipboard can hold a whole document.
+constexpr size_t LinesSentUnasked = 5;
+
+// What the field holds: one line is a slash command or a message of the
+// selected kind to the recipient of UserName. A paste of several lines
+// sends each as a message, in order: a line beginning with "/" in it is
+// text, not a command. Lines of nothing but blanks and control characters
+// are not messages, so nothing goes out for them. Returns whether the
+// field is done with; a paste the user chose not to send stays in it.
+bool sendTyped(TIRCForm& form, EchoRule echo)
 {
-    std::string text = typedText(form);
-    if (QString::fromStdString(text).trimmed().isEmpty())
-        return;
-    if (RunSlashCommand(form, text, echo))
-        return;
-    if (const std::optional<MessageKind> kind = selectedKind(form))
-        SendChatMessage(form, *kind, ShortString::fromQString(form.UserName->text()), text, echo);
+    const std::string text = typedText(form);
+    const std::vector<std::string_view> lines = MessageLines(text);
+    if (lines.size() == 1) {
+        std::string line(lines.front());
+        if (!RunSlashCommand(form, line, echo))
+            if (const std::optional<MessageKind> kind = selectedKind(form))
+                SendChatMessage(form, *kind, ShortString::fromQString(form.UserName->text()), line, echo);
+        return true;
+    }
+    const std::optional<MessageKind> kind = selectedKind(form);
+    if (lines.empty() || !kind)
+        return true;
+    const QString recipient = form.UserName->text();
+    if (lines.size() > LinesSentUnasked &&
+        !QuestionDlg(QStringLiteral("Send %1 lines to %2?").arg(lines.size()).arg(recipient)))
+        return false;
+    for (const std::string_view line : lines)
+        SendChatMessage(form, *kind, ShortString::fromQString(recipient), line, echo);
+    return true;
 }
 
 } // namespace
@@ -106,16 +125,16 @@ void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
     if (Key != EnterKeyCode)
         return;
-    sendTyped(*this, EchoRule::OmitChannel);
-    Edit2->clear();
+    if (sendTyped(*this, EchoRule::OmitChannel))
+        Edit2->clear();
     // The Enter key has no further effect.
     Key = 0;
 }
 
 void TIRCForm::SendButtonClick(QObject*)
 {
-    sendTyped(*this, EchoRule::AlwaysRecipient);
-    Edit2->clear();
+    if (sendTyped(*this, EchoRule::AlwaysRecipient))
+        Edit2->clear();
 }
 
 void TIRCForm::AddFaceButtonClick(QObject*)

@@ -23,6 +23,16 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
+    bool Question(const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Question,
+                        TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text,
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
     bool Input(const QString& caption, const QString& prompt, QString& value) override
     {
         return input(caption, prompt, value, QLineEdit::Normal);
@@ -56,6 +66,11 @@ void SetModalResponder(ModalResponder* responder)
 void MessageDlg(const QString& text, TMsgDlgType type)
 {
     current->Message(type, text);
+}
+
+bool QuestionDlg(const QString& text)
+{
+    return current->Question(text);
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)

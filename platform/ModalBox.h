@@ -19,10 +19,14 @@ public:
     {
         return Input(caption, prompt, value);
     }
+    // Returns whether Yes was pressed.
+    virtual bool Question(const QString& text) = 0;
 };
 
 // A box with one text and an OK button.
 void MessageDlg(const QString& text, TMsgDlgType type);
+// A box with a question and the buttons Yes and No; whether Yes was pressed.
+bool QuestionDlg(const QString& text);
 // A box with a caption, a prompt and one edit field preset with value;
 // the edited text is at most 255 bytes.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);

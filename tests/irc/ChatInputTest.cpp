@@ -118,14 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChatCase{"BlankActionWithSend", Kind::Action, Way::Send, "#chat", "  ", {}, {}},
         ChatCase{"EmptyNoticeWithEnter", Kind::Notice, Way::Enter, "#chat", "", {}, {}},
         ChatCase{"BlankNoticeWithSend", Kind::Notice, Way::Send, "bob", " ", {}, {}},
-        ChatCase{"BlankBeforeAPastedLineBreak", Kind::Say, Way::Enter, "#chat", "  \nQUIT :x", {}, {}},
+        // The blank line of a paste is no message; the other is one.
+        ChatCase{"BlankBeforeAPastedLineBreak", Kind::Say, Way::Enter, "#chat", "  \nQUIT :x",
+                 {"PRIVMSG #chat :QUIT :x\r\n"}, {"[***SAY***] QUIT :x"}},
         ChatCase{"AddFaceToABlankMessage", Kind::Notice, Way::AddFace, "#chat", "  ", {"NOTICE #chat :   :)\r\n"},
                  {"[**NOTICE*] #chat :   :)"}},
         // The recipient is not checked: an empty one goes as it is.
         ChatCase{"EmptyRecipient", Kind::Say, Way::Send, "", "hi", {"PRIVMSG  :hi\r\n"}, {"[***SAY***]  :hi"}},
-        // A pasted line break would start a command line of its own.
-        ChatCase{"PastedLineBreak", Kind::Say, Way::Enter, "#chat", "one\nQUIT :two", {"PRIVMSG #chat :one\r\n"},
-                 {"[***SAY***] one"}},
+        // Each pasted line is a message of its own, never a command line.
+        ChatCase{"PastedLineBreak", Kind::Say, Way::Enter, "#chat", "one\nQUIT :two",
+                 {"PRIVMSG #chat :one\r\n", "PRIVMSG #chat :QUIT :two\r\n"},
+                 {"[***SAY***] one", "[***SAY***] QUIT :two"}},
         ChatCase{"NoKindSelectedWithEnter", Kind::None, Way::Enter, "#chat", "hi", {}, {}},
         ChatCase{"NoKindSelectedWithSend", Kind::None, Way::Send, "#chat", "hi", {}, {}}),
     CaseName);
@@ -264,6 +267,95 @@ TEST_F(ChatInputTest, TheEchoShowsThePiecesAsSent)
     const std::vector<PaneLine> pane = DialogPane();
     ASSERT_FALSE(pane.empty());
     EXPECT_EQ(pane.back(), (PaneLine{"[***SAY***] " + text.substr(238), clGreen}));
+}
+
+struct PasteCase {
+    const char* name;
+    Kind kind;
+    const char* pasted;
+    std::vector<std::string> sent;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+
+class Pastes : public ChatInputTest, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(Pastes, SendEachLineAsAMessageOfTheKind)
+{
+    const PasteCase& c = GetParam();
+    select(c.kind);
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText(QString::fromUtf8(c.pasted));
+
+    send(Way::Enter);
+
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(DialogPane().size(), c.sent.size()) << "one echo a line";
+    EXPECT_TRUE(boxes.boxes.empty()) << "five lines or fewer go unasked";
+    EXPECT_TRUE(IRCForm->Edit2->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Pastes,
+    testing::Values(
+        PasteCase{"CrLf", Kind::Say, "one\r\ntwo", {"PRIVMSG #chat :one\r\n", "PRIVMSG #chat :two\r\n"}},
+        PasteCase{"Cr", Kind::Say, "one\rtwo\r", {"PRIVMSG #chat :one\r\n", "PRIVMSG #chat :two\r\n"}},
+        PasteCase{"EmptyLinesLeftOut", Kind::Notice, "\none\n\n  \ntwo\n\n",
+                  {"NOTICE #chat :one\r\n", "NOTICE #chat :two\r\n"}},
+        PasteCase{"Actions", Kind::Action, "waves\nsmiles",
+                  {"PRIVMSG #chat :\x01" "ACTION waves\x01\r\n", "PRIVMSG #chat :\x01" "ACTION smiles\x01\r\n"}},
+        // Only a line of its own is a command; in a paste it is text.
+        PasteCase{"OneCommandWithATrailingLineBreak", Kind::Say, "/me waves\r\n",
+                  {"PRIVMSG #chat :\x01" "ACTION waves\x01\r\n"}},
+        PasteCase{"CommandLinesOfAPasteAreText", Kind::Say, "/join #other\n//quit",
+                  {"PRIVMSG #chat :/join #other\r\n", "PRIVMSG #chat ://quit\r\n"}},
+        PasteCase{"FiveLines", Kind::Say, "1\n2\n3\n4\n5",
+                  {"PRIVMSG #chat :1\r\n", "PRIVMSG #chat :2\r\n", "PRIVMSG #chat :3\r\n", "PRIVMSG #chat :4\r\n",
+                   "PRIVMSG #chat :5\r\n"}},
+        PasteCase{"OnlyControlCharacters", Kind::Say, "\x02\x03\x01\n\x0f", {}},
+        PasteCase{"NoKindSelected", Kind::None, "one\ntwo", {}}),
+    CaseName);
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QString("line %1").arg(i);
+    return lines.join("\n");
+}
+
+TEST_F(ChatInputTest, APasteOfMoreThanFiveLinesAsksFirst)
+{
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText(numberedLines(12));
+    boxes.answers.push_back({true, {}});
+
+    QTest::mouseClick(IRCForm->SendButton, Qt::LeftButton);
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(boxes.boxes[0].text, "Send 12 lines to #chat?");
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 12u);
+    for (size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i], "PRIVMSG #chat :line " + std::to_string(i + 1) + "\r\n");
+    EXPECT_TRUE(IRCForm->Edit2->text().isEmpty());
+}
+
+TEST_F(ChatInputTest, APasteTheUserDoesNotSendStaysInTheField)
+{
+    IRCForm->UserName->setText("bob");
+    const QString pasted = numberedLines(6);
+    IRCForm->Edit2->setText(pasted);
+    boxes.answers.push_back({false, {}});
+
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Send 6 lines to bob?");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(DialogPane().empty());
+    EXPECT_EQ(IRCForm->Edit2->text(), pasted);
 }
 
 } // namespace

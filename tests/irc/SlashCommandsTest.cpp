@@ -79,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         SlashCase{"Notice", "/notice bob psst", {"NOTICE bob :psst\r\n"}, {"[**NOTICE*] bob :psst"}, {}},
         // The debug box's way: the line as typed in the log, then as sent.
         SlashCase{"Quote", "/quote MODE #chat +t", {"MODE #chat +t", "MODE #chat +t\r\n"}, {}, {}},
-        SlashCase{"QuotePastedLineBreak", "/quote MODE #chat +t\r\nQUIT", {"MODE #chat +t", "MODE #chat +t\r\n"},
-                  {}, {}},
+        // A paste of two lines is two messages: neither runs as a command.
+        SlashCase{"QuotePastedLineBreak", "/quote MODE #chat +t\r\nQUIT",
+                  {"NOTICE #chat :/quote MODE #chat +t\r\n", "NOTICE #chat :QUIT\r\n"},
+                  {"[**NOTICE*] /quote MODE #chat +t", "[**NOTICE*] QUIT"}, {}},
         SlashCase{"Quit", "/quit", {"QUIT\r\n"}, {}, {}},
         SlashCase{"QuitWithReason", "/quit gone home", {"QUIT :gone home\r\n", "QUIT\r\n"}, {}, {}},
         SlashCase{"CommandWordInCapitals", "/MSG bob hi", {"PRIVMSG bob :hi\r\n"}, {"[***SAY***] bob :hi"}, {}},

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Stands in for the real message and input boxes: records every box,
-// answers input boxes from a script, and can run pending events while a box
+// answers input boxes and questions from a script, and can run pending events while a box
 // is "open" to reproduce the nested event loop of a real modal box.
 class ScriptedResponder : public ModalResponder {
 public:
@@ -42,6 +42,19 @@ public:
     bool MaskedInput(const QString& caption, const QString& prompt, QString& value) override
     {
         return answer(caption, prompt, value, true);
+    }
+
+    // A question is recorded as a confirmation box; the next answer's ok is
+    // the Yes, and No is pressed when none is scripted.
+    bool Question(const QString& text) override
+    {
+        boxes.push_back({false, TMsgDlgType::mtConfirmation, {}, text, {}});
+        whileOpen();
+        if (answers.empty())
+            return false;
+        const bool yes = answers.front().ok;
+        answers.pop_front();
+        return yes;
     }
 
     // Messages only, in order.
