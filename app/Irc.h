@@ -95,7 +95,8 @@ public:
     std::optional<TServerAddress> StartServer;
     void JoinStartChannel();
 
-    // The joined channels of the Chat page, one shown at a time (irc/Conversations.h).
+    // The joined channels and private talks of the Chat page, one shown at a
+    // time (irc/Conversations.h).
     TConversations& Conversations() const { return *conversations; }
 
 protected:

@@ -51,7 +51,7 @@ void TIRCForm::JoinButtonClick(QObject*)
     const QString channel = typed.section(QLatin1Char(' '), 0, 0);
     const ShortString name = ShortString::fromQString(channel);
     TConversations& all = Conversations();
-    TConversation* known = name.isEmpty() ? nullptr : all.Find(name.view());
+    TConversation* known = name.isEmpty() ? nullptr : all.FindChannel(name.view());
     if (known) {
         // Joined again (after a kick): its lines stay, and its users come
         // again with the server's names.
@@ -94,8 +94,10 @@ void TIRCForm::LeaveButtonClick(QObject*)
 {
     TConversations& all = Conversations();
     if (TConversation* leaving = all.Shown()) {
-        // The shown channel only; another is shown in its place.
-        SendMsgToServer("PART " + leaving->Name);
+        // The shown channel only, or the shown private talk, which the
+        // server knows nothing of; another is shown in its place.
+        if (!leaving->Private)
+            SendMsgToServer("PART " + leaving->Name);
         all.Close(*leaving);
         return;
     }

@@ -128,7 +128,7 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
             // names of #chat.
             TConversations& all = Conversations();
             QListWidget* users = nullptr;
-            if (TConversation* conversation = all.Find(channel))
+            if (TConversation* conversation = all.FindChannel(channel))
                 users = all.Users(*conversation);
             else if (!all.Shown() && SameNick(ShortString(channel), ChannelOf(*this)))
                 users = ListBox1;

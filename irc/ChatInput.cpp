@@ -108,14 +108,14 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
     const size_t room = MessageTextRoom(size_t(head.length()) + tail.size(), size_t(CurrentNick.length()));
     // The comparison with the channel is exact: #Chat is not #chat.
     const bool toChannel = echo == EchoRule::OmitChannel && recipient == ChannelOf(form);
-    // A message to a conversation not shown is echoed there.
+    // A message to a conversation is echoed there, also when it is not shown.
     TConversations& all = form.Conversations();
     TConversation* to = all.Find(recipient.view());
     for (const std::string_view piece : SplitMessage(message, room)) {
         form.SendMsgToServer(head + piece + tail);
         const LineString shown = toChannel ? LineString(piece) : LineString(recipient) + " :" + piece;
-        if (to && to != all.Shown())
-            AddDialogLines(form, all.Pane(*to), echoMarker(kind), shown);
+        if (to)
+            all.Write(*to, echoMarker(kind), shown);
         else
             form.AddDialogMsg(echoMarker(kind), shown);
     }

@@ -1,6 +1,7 @@
 #include "Conversations.h"
 
 #include "UserList.h"
+#include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/PaneRows.h"
 #include "platform/Application.h"
@@ -46,13 +47,90 @@ TConversations::TConversations(TIRCForm& form) : form(form)
 
 TConversations::~TConversations() = default;
 
-TConversation* TConversations::Find(std::string_view name) const
+TConversation* TConversations::find(std::string_view name, bool talk) const
 {
     const ShortString wanted(name);
     for (const auto& conversation : list)
-        if (SameNick(conversation->Name, wanted))
+        if (conversation->Private == talk && SameNick(conversation->Name, wanted))
             return conversation.get();
     return nullptr;
+}
+
+TConversation* TConversations::Find(std::string_view name) const
+{
+    return find(name, !IsChannelName(name));
+}
+
+TConversation* TConversations::FindChannel(std::string_view channel) const
+{
+    return find(channel, false);
+}
+
+TConversation* TConversations::FindTalk(std::string_view nick) const
+{
+    return find(nick, true);
+}
+
+TConversation* TConversations::quietestTalk() const
+{
+    TConversation* quietest = nullptr;
+    for (const auto& conversation : list) {
+        TConversation* talk = conversation.get();
+        if (!talk->Private || talk == shown)
+            continue;
+        const bool read = talk->Unread == 0;
+        if (!quietest || std::pair(!read, talk->LastActive) < std::pair(quietest->Unread != 0, quietest->LastActive))
+            quietest = talk;
+    }
+    return quietest;
+}
+
+TConversation& TConversations::TalkWith(const ShortString& nick)
+{
+    if (TConversation* open = FindTalk(nick.view()))
+        return *open;
+    const int talks = int(std::count_if(list.begin(), list.end(), [](const auto& c) { return c->Private; }));
+    if (talks >= MaxTalks) {
+        if (TConversation* quietest = quietestTalk()) {
+            form.AddSystemMsg("*** The private talk with " + quietest->Name + " is closed: more than " +
+                              LineString(std::to_string(MaxTalks)) + " were open");
+            Close(*quietest);
+        }
+    }
+    form.AddSystemMsg("*** " + nick + " writes to you privately");
+    TConversation& talk = Open(nick);
+    talk.Private = true;
+    return talk;
+}
+
+void TConversations::Renamed(const ShortString& oldNick, const ShortString& newNick)
+{
+    TConversation* talk = FindTalk(oldNick.view());
+    if (!talk || (!SameNick(oldNick, newNick) && FindTalk(newNick.view())))
+        return;
+    talk->Name = newNick;
+    if (talk == shown) {
+        if (SameNick(ShortString::fromQString(form.UserName->text()), oldNick))
+            form.UserName->setText(newNick.toQString());
+        const QSignalBlocker quiet(form.Topic);
+        form.Topic->setEditText(newNick.toQString());
+    } else if (SameNick(ShortString::fromQString(talk->Recipient), oldNick)) {
+        talk->Recipient = newNick.toQString();
+    }
+    refreshEntry(IndexOf(*talk));
+    WriteEvent(*talk, "*** " + oldNick + " is now known as " + newNick);
+}
+
+void TConversations::Write(TConversation& conversation, const ShortString& nick, const LineString& text)
+{
+    conversation.LastActive = ++activity;
+    AddDialogLines(form, Pane(conversation), nick,
+                   conversation.Private ? LineString(PrivateMarker) + text : text);
+}
+
+void TConversations::WriteEvent(TConversation& conversation, const LineString& text)
+{
+    AddLineRows(Pane(conversation), WithoutFormatting(text.view()).view(), clBlue);
 }
 
 int TConversations::IndexOf(const TConversation& conversation) const
@@ -151,7 +229,11 @@ void TConversations::load(TConversation& conversation)
         form.Topic->setCurrentIndex(index);
         form.Topic->setEditText(conversation.Name.toQString());
     }
-    form.PChannel->setText(conversation.Name.toQString());
+    // The Channel panel names a joined channel, never a person.
+    if (conversation.Private)
+        form.PChannel->clear();
+    else
+        form.PChannel->setText(conversation.Name.toQString());
     ShowJoinState();
 }
 
@@ -159,8 +241,10 @@ void TConversations::ShowJoinState()
 {
     if (!shown)
         return;
-    form.LeaveButton->setEnabled(shown->Joined);
-    form.JoinButton->setEnabled(!shown->Joined || !SameNick(shown->Name, ShortString::fromQString(form.Topic->currentText())));
+    // A private talk is left with Leave and cannot be joined.
+    const bool inIt = shown->Joined || shown->Private;
+    form.LeaveButton->setEnabled(inIt);
+    form.JoinButton->setEnabled(!inIt || !SameNick(shown->Name, ShortString::fromQString(form.Topic->currentText())));
 }
 
 void TConversations::Close(TConversation& conversation)
@@ -227,7 +311,7 @@ void TConversations::Arrived(TConversation& conversation, bool alert)
     if (shown == &conversation)
         return;
     ++conversation.Unread;
-    conversation.Alert = conversation.Alert || alert;
+    conversation.Alert = conversation.Alert || alert || conversation.Private;
     // Every change of an entry repaints the combo box, which costs more
     // than the message: a flood over many channels changes the marks once
     // a frame, as the panes show their lines.
@@ -271,7 +355,7 @@ void ShowTopic(TIRCForm& form, const LineString& channel, const LineString& topi
 {
     const QString shown = WithoutFormatting(topic.view()).toQString();
     TConversations& all = form.Conversations();
-    if (TConversation* conversation = all.Find(channel.view()))
+    if (TConversation* conversation = all.FindChannel(channel.view()))
         all.SetTopic(*conversation, shown);
     else if (!all.Shown())
         form.TopicLine->setText(shown);
@@ -279,7 +363,7 @@ void ShowTopic(TIRCForm& form, const LineString& channel, const LineString& topi
 
 bool IsChannelName(std::string_view target)
 {
-    return !target.empty() && std::string_view("#&+!").find(target.front()) != std::string_view::npos;
+    return ServerSupport.IsChannelName(target);
 }
 
 void InstallConversationKeys(TIRCForm& form)

@@ -12,14 +12,18 @@ class QListWidget;
 class TBigText;
 class TIRCForm;
 
-// One conversation of the Chat page: a joined channel, with its dialog
-// lines, its user list, its topic line and the recipient of what is typed
-// while it is shown.
+// One conversation of the Chat page: a joined channel or a private talk
+// with one nick, with its dialog lines, its user list (a channel's), its
+// topic line and the recipient of what is typed while it is shown.
 struct TConversation {
-    ShortString Name;    // as the user (or the server's first line about it) named it
-    bool Joined = false; // the server has confirmed the user's join
-    int Unread = 0;      // messages that came while it was not shown
-    bool Alert = false;  // a mention or a private message among them
+    // A channel as the user (or the server's first line about it) named
+    // it; the nick of a private talk.
+    ShortString Name;
+    bool Private = false;    // a private talk, not a channel
+    bool Joined = false;     // the server has confirmed the user's join
+    int Unread = 0;          // messages that came while it was not shown
+    bool Alert = false;      // a mention or a private message among them
+    uint64_t LastActive = 0; // when a line of it last came or went, counted over all of them
 
     // Its lines and users while another conversation is shown; while it is
     // shown the form's pane and list hold them and these stay empty.
@@ -42,18 +46,48 @@ struct TConversation {
 // then take what arrives for no conversation, as they did when the program
 // knew one channel at a time. Names are compared with A to Z folded to a to
 // z, as channel names are by servers: #Chat and #chat are one conversation.
+// A channel's conversation and a private talk never share a name: a
+// channel's name begins with one of the server's channel types, which no
+// nick does.
 class TConversations {
 public:
     // A hidden conversation keeps this many of its newest lines, enough to
     // read back a long while; the shown pane keeps as many as it can hold.
     static inline int32_t HiddenLines = 8000;
+    // Private talks open at once. A flood of private messages from ever new
+    // nicks closes the talks quiet longest rather than open windows without
+    // end; a hundred is more than anyone follows.
+    static constexpr int MaxTalks = 100;
 
     explicit TConversations(TIRCForm& form);
     ~TConversations();
     TConversations(const TConversations&) = delete;
     TConversations& operator=(const TConversations&) = delete;
 
+    // The conversation a message target names: a channel's conversation
+    // for a channel name, else the private talk with the nick.
     TConversation* Find(std::string_view name) const;
+    // The channel's conversation, whatever its name looks like (the user
+    // may join a name the server then refuses).
+    TConversation* FindChannel(std::string_view channel) const;
+    TConversation* FindTalk(std::string_view nick) const;
+    // The private talk with nick, opened when there is none with the
+    // system line "*** nick writes to you privately". It opens behind
+    // whatever the page shows, also before the first join: the channel
+    // field keeps what the user typed there. With
+    // MaxTalks open the one quiet longest closes first with a system line,
+    // one the user has read before one with unread lines; the shown one
+    // stays.
+    TConversation& TalkWith(const ShortString& nick);
+    // A nick changed: its private talk, if one is open, follows it and
+    // says so. A talk open with the new nick already keeps the old one apart.
+    void Renamed(const ShortString& oldNick, const ShortString& newNick);
+    // A line of the conversation, into its pane or store. A private talk's
+    // lines carry the marker "(private) " before their text.
+    void Write(TConversation& conversation, const ShortString& nick, const LineString& text);
+    // An event of the conversation (a mode or topic change), as the system
+    // pane writes its lines.
+    void WriteEvent(TConversation& conversation, const LineString& text);
     // The conversation the page shows, or null before the first join.
     TConversation* Shown() const { return shown; }
     int Count() const { return int(list.size()); }
@@ -92,11 +126,12 @@ public:
     QListWidget* Users(TConversation& conversation) const;
     void SetTopic(TConversation& conversation, const QString& topic);
     // A message came in the conversation: counted and marked while it is
-    // not shown (alert: a mention or a private message). The marks of the
-    // combo box's entries change at the next frame.
+    // not shown (alert: a mention; every line of a private talk is one).
+    // The marks of the combo box's entries change at the next frame.
     void Arrived(TConversation& conversation, bool alert);
     // Sets the buttons as the shown conversation's join stands: Leave while
-    // it is joined, Join unless it is joined and the field names it.
+    // it is joined or a private talk, Join unless it is joined or a talk
+    // and the field names it.
     void ShowJoinState();
 
     // The channel combo box entry of a conversation: its name, and while it
@@ -110,8 +145,11 @@ private:
     void hide(TConversation& conversation);
     void load(TConversation& conversation);
     void refreshEntry(int index);
+    TConversation* find(std::string_view name, bool talk) const;
+    TConversation* quietestTalk() const;
 
     TIRCForm& form;
+    uint64_t activity = 0;
     std::vector<std::unique_ptr<TConversation>> list;
     TConversation* shown = nullptr;
     QTimer marksDue;
@@ -121,8 +159,12 @@ private:
 // before the first join.
 void ShowTopic(TIRCForm& form, const LineString& channel, const LineString& topic);
 
-// Whether a message target names a channel rather than a nick.
+// Whether a message target names a channel rather than a nick, by the
+// channel types of the server.
 bool IsChannelName(std::string_view target);
+
+// The marker of a private talk's lines.
+constexpr std::string_view PrivateMarker = "(private) ";
 
 // Ctrl+Page Up and Ctrl+Page Down show the previous and the next
 // conversation, Alt+1 to Alt+9 the first nine.

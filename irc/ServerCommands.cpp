@@ -25,16 +25,33 @@ bool isAction(const LineString& text)
     return text.Copy(2, 6) == "ACTION";
 }
 
+// A server names itself without a user and host, and with a dot no nick has.
+bool fromServer(const LineString& prefix)
+{
+    return prefix.view().find('!') == std::string_view::npos && prefix.view().find('.') != std::string_view::npos;
+}
+
 // A message or notice to a channel goes to the channel's conversation; one
 // to a channel the user is in no conversation of, while the page shows
-// another, goes to the system pane with the channel's name. Anything else
-// (to the user's own nick, or before the first join) goes to the page's pane.
+// another, goes to the system pane with the channel's name. One of a user
+// to the user's own nick goes to the private talk with its sender; a
+// sender named like a channel is no nick to answer, so its line goes to
+// the system pane. Anything else (a server's notice, any line before the
+// first join) goes to the page's pane.
 void conversationLine(TIRCForm& form, const ShortString& nick, const LineString& text)
 {
     const LineString& target = token(2);
     TConversations& all = form.Conversations();
-    if (TConversation* conversation = all.Find(target.view())) {
-        AddDialogLines(form, all.Pane(*conversation), nick, text);
+    if (SameNick(ShortString(target.view()), CurrentNick) && !fromServer(token(0))) {
+        if (nick.isEmpty() || IsChannelName(nick.view())) {
+            form.AddSystemMsg("[" + nick + "] to " + target + " : " + text);
+            return;
+        }
+        TConversation& talk = all.TalkWith(nick);
+        all.Write(talk, nick, text);
+        all.Arrived(talk, true);
+    } else if (TConversation* conversation = all.FindChannel(target.view())) {
+        all.Write(*conversation, nick, text);
         all.Arrived(*conversation, false);
     } else if (IsChannelName(target.view()) && all.Shown()) {
         form.AddSystemMsg("[" + nick + "] to " + target + " : " + text);
@@ -58,7 +75,7 @@ void privateMessage(TIRCForm& form)
 QListWidget* usersOf(TIRCForm& form, const LineString& channel)
 {
     TConversations& all = form.Conversations();
-    if (TConversation* conversation = all.Find(channel.view()))
+    if (TConversation* conversation = all.FindChannel(channel.view()))
         return all.Users(*conversation);
     return all.Shown() ? nullptr : form.ListBox1;
 }
@@ -74,7 +91,7 @@ void join(TIRCForm& form)
     if (nick == CurrentNick && !channel.isEmpty()) {
         // A join the user did not ask for here (a raw line, the server's
         // own) opens a conversation; the first one is shown.
-        TConversation* conversation = all.Find(channel.view());
+        TConversation* conversation = all.FindChannel(channel.view());
         if (!conversation)
             conversation = all.Shown() ? &all.Open(channel) : &all.AdoptPage(channel);
         conversation->Joined = true;
@@ -100,7 +117,7 @@ void part(TIRCForm& form)
     if (SameNick(ShortString(nick.view()), CurrentNick))
         Reconnection.Channels.Left(token(2).view());
     TConversations& all = form.Conversations();
-    TConversation* conversation = all.Find(token(2).view());
+    TConversation* conversation = all.FindChannel(token(2).view());
     // The own part ends a joined conversation. One not joined yet is a new
     // join of the channel that the part of an earlier one came before.
     if (conversation && SameNick(nick, CurrentNick)) {
@@ -119,7 +136,7 @@ void kick(TIRCForm& form)
 {
     const LineString victim = NickOf(token(3));
     TConversations& all = form.Conversations();
-    TConversation* conversation = all.Find(token(2).view());
+    TConversation* conversation = all.FindChannel(token(2).view());
     if (SameNick(ShortString(victim.view()), CurrentNick)) {
         Reconnection.Channels.Left(token(2).view());
         if (conversation && conversation != all.Shown()) {
@@ -139,7 +156,8 @@ void kick(TIRCForm& form)
                       token(4));
 }
 
-// A user who quits leaves every channel.
+// A user who quits leaves every channel, and a private talk with the user
+// says so.
 void quit(TIRCForm& form)
 {
     const LineString nick = NickOf(token(0));
@@ -148,6 +166,8 @@ void quit(TIRCForm& form)
         RemoveUser(form.ListBox1, nick);
     for (int i = 0; i < all.Count(); ++i)
         RemoveUser(all.Users(all.At(i)), nick);
+    if (TConversation* talk = all.FindTalk(nick.view()))
+        all.WriteEvent(*talk, "*** " + nick + " quits [" + token(2) + "]");
     form.AddSystemMsg("[" + nick + "]" + " QUIT [" + token(2) + "]");
 }
 
@@ -174,6 +194,7 @@ void nickChange(TIRCForm& form)
             AddUser(users, newNick);
         }
     }
+    all.Renamed(oldNick, newNick);
     // The own nick follows the server, also when the network renames it,
     // so the server's later lines about it are still recognised.
     if (SameNick(oldNick, CurrentNick)) {

@@ -65,6 +65,8 @@ void TServerSupport::ReadISupport(const std::vector<std::string_view>& parameter
                 prefixModes = value.substr(1, close - 1);
                 prefixMarks = value.substr(close + 1);
             }
+        } else if (name == "CHANTYPES") {
+            channelTypes = unset ? defaults.channelTypes : std::string(value);
         } else if (name == "MODES") {
             modesPerLine = unset ? defaults.modesPerLine : limitOf(value);
         } else if (name == "TARGMAX") {
@@ -127,4 +129,9 @@ int TServerSupport::TargetsPerLine(std::string_view command) const
     if (entry == targetsPerLine.end())
         return 1;
     return entry->second.value_or(0);
+}
+
+bool TServerSupport::IsChannelName(std::string_view target) const
+{
+    return !target.empty() && holds(channelTypes, target.front());
 }

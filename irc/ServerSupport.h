@@ -25,6 +25,9 @@ struct TServerSupport {
     // names replies.
     std::string prefixModes = "ov";
     std::string prefixMarks = "@+";
+    // 005 CHANTYPES=#&: the first characters of channel names. A nick
+    // cannot begin with any of them.
+    std::string channelTypes = "#&";
     // 005 MODES: the modes with a parameter that one MODE line may carry;
     // nothing means no limit.
     std::optional<int> modesPerLine = 3;
@@ -52,6 +55,8 @@ struct TServerSupport {
     // no limit), or 1 when the server names no limit for the command, since
     // a server may ignore or cut a comma list it did not announce.
     int TargetsPerLine(std::string_view command) const;
+    // Whether a message target names a channel rather than a nick.
+    bool IsChannelName(std::string_view target) const;
 
 private:
     bool ModeGroupsGiven() const;

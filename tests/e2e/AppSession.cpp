@@ -6,6 +6,7 @@
 #include "app/Setup.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Ircconn.h"
+#include "irc/Conversations.h"
 #include "tests/support/PaneTexts.h"
 #include "widgets/BigText.h"
 
@@ -80,6 +81,13 @@ QStringList ShownUsers()
         users << QString::fromStdString(user);
     users.sort();
     return users;
+}
+
+QStringList TalkTexts(const QString& nick)
+{
+    TConversations& all = IRCForm->Conversations();
+    TConversation* talk = all.FindTalk(ShortString::fromQString(nick).view());
+    return talk ? ShownTexts(&all.Pane(*talk)) : QStringList();
 }
 
 } // namespace e2e

@@ -48,5 +48,8 @@ public:
 
 // The nicks of the main window's user list, sorted.
 QStringList ShownUsers();
+// The lines of the private talk with nick, shown or not; none while no
+// talk with it is open.
+QStringList TalkTexts(const QString& nick);
 
 } // namespace e2e

@@ -13,6 +13,7 @@
 #include "dialogs/Ircconn.h"
 #include "dialogs/Server.h"
 #include "dialogs/Whois.h"
+#include "irc/Conversations.h"
 #include "net/Sockets.h"
 #include "widgets/BigText.h"
 
@@ -115,12 +116,14 @@ TEST_F(Commands, AnotherClientsMessageNoticeAndActionShowInBlue)
     bob.Send("NOTICE ann :a notice");
     bob.Say("ann", "\x01" "ACTION waves\x01");
 
-    const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() >= 3; })) << ShownTexts(pane).join('\n').toStdString();
-    EXPECT_EQ(ShownTexts(pane),
-              (QStringList{"[bob      ] hello ann", "[bob      ] NOTICE [a notice]", "[bob      ] ACTION [waves]"}));
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        EXPECT_EQ(pane->LineAttributes(i).Foreground, clBlue) << i;
+    // They wait in the private talk with bob.
+    ASSERT_TRUE(WaitUntil([] { return TalkTexts("bob").size() >= 3; })) << TalkTexts("bob").join('\n').toStdString();
+    EXPECT_EQ(TalkTexts("bob"), (QStringList{"[bob      ] (private) hello ann", "[bob      ] (private) NOTICE [a notice]",
+                                             "[bob      ] (private) ACTION [waves]"}));
+    TConversations& all = IRCForm->Conversations();
+    const TBigText& pane = all.Pane(*all.FindTalk("bob"));
+    for (int32_t i = 0; i < pane.Count(); ++i)
+        EXPECT_EQ(pane.LineAttributes(i).Foreground, clBlue) << i;
 }
 
 TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)

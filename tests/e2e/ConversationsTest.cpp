@@ -44,7 +44,8 @@ protected:
 
     static TConversations& all() { return IRCForm->Conversations(); }
     static QString shown() { return all().Shown() ? all().Shown()->Name.toQString() : QString(); }
-    static void show(const char* channel) { all().Show(*all().Find(channel)); }
+    static void show(const char* name) { all().Show(*all().Find(name)); }
+    static QString entryOf(const char* name) { return IRCForm->Topic->itemText(all().IndexOf(*all().Find(name))); }
     // Whether the peer has received a line holding the text, once the
     // server has answered the peer's probe sent after everything before.
     static bool received(PeerClient& peer, const QByteArray& text)
@@ -114,6 +115,27 @@ TEST_F(Conversations, KickFromOneLeavesTheOtherUntouched)
     EXPECT_TRUE(ShownUsers().isEmpty());
     EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
     EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+}
+
+TEST_F(Conversations, APrivateMessageOpensAMarkedTalkAndTheReplyReachesItsSenderOnly)
+{
+    carl.Say("ann", "psst, ann");
+    ASSERT_TRUE(WaitUntil([] { return TalkTexts("carl") == QStringList{"[carl     ] (private) psst, ann"}; }))
+        << TalkTexts("carl").join('\n').toStdString();
+    EXPECT_EQ(shown(), "#b");
+    EXPECT_FALSE(PaneHasLineStarting(IRCForm->BigText1, "[carl     ]")) << "not in #b, where carl is too";
+    EXPECT_TRUE(WaitUntil([] { return entryOf("carl") == "carl (1!)"; }));
+    EXPECT_EQ(ShownTexts(IRCForm->BigText2).filter("privately"), QStringList{"*** carl writes to you privately"});
+
+    show("carl");
+    EXPECT_EQ(IRCForm->UserName->text(), "carl");
+    IRCForm->Edit2->setText("for carl only");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+
+    EXPECT_TRUE(carl.WaitForLine(":ann!~ann@127.0.0.1 PRIVMSG carl :for carl only").has_value());
+    EXPECT_FALSE(received(bob, "for carl only"));
+    EXPECT_FALSE(received(carl, "PRIVMSG #b :for carl only")) << "not in the channel they share";
+    EXPECT_EQ(TalkTexts("carl").back(), "[***SAY***] (private) for carl only");
 }
 
 } // namespace

@@ -50,8 +50,9 @@ protected:
     bool lastMessageShown()
     {
         peer.Say("ann", "last");
-        return WaitUntil([this] { return PaneHas(IRCForm->BigText1, bracketed(peer.Nick()) + " last"); });
+        return WaitUntil([this] { return talk().contains(bracketed(peer.Nick()) + " (private) last"); });
     }
+    QStringList talk() const { return TalkTexts(QString::fromLatin1(peer.Nick())); }
     // The nick in the dialog pane's fixed column.
     static QString bracketed(const QByteArray& nick)
     {
@@ -80,10 +81,10 @@ TEST_P(ErrorNamedPeer, WhatItSendsKeepsItsOwnRuleAndTheUserStays)
     peer.Send("MODE #trap +v ann");
     peer.Send("WALLOPS :all hands");
 
-    ASSERT_TRUE(lastMessageShown()) << ShownTexts(IRCForm->BigText1).join('\n').toStdString();
+    ASSERT_TRUE(lastMessageShown()) << talk().join('\n').toStdString();
     EXPECT_TRUE(app.boxes.boxes.empty()) << app.boxes.boxes.front().text.toStdString();
     expectStillConnected();
-    EXPECT_EQ(ShownTexts(IRCForm->BigText1), (QStringList{nick + " hello", nick + " NOTICE [psst]", nick + " last"}));
+    EXPECT_EQ(talk(), (QStringList{nick + " (private) hello", nick + " (private) NOTICE [psst]", nick + " (private) last"}));
     // The invitation has its own line; the wallops are a command the
     // program does not know, shown raw, then with the default line.
     const QStringList system = ShownTexts(IRCForm->BigText2);

@@ -95,13 +95,13 @@ TEST_F(LongLines, MessageOfFourHundredEightyCharactersShowsWhole)
     ASSERT_GT(wire.size(), 500);
     EXPECT_EQ(loggedLine(":b!", 2), wire);
 
-    const TBigText* pane = IRCForm->BigText1;
-    ASSERT_TRUE(WaitUntil([pane] { return pane->Count() > 0 && pane->LineText(pane->Count() - 1).view().ends_with("!"); }));
+    // It waits in the private talk with b, marked as private.
+    ASSERT_TRUE(WaitUntil([] { return !TalkTexts("b").isEmpty() && TalkTexts("b").back().endsWith("!"); }));
     QString shown;
-    for (int32_t i = 0; i < pane->Count(); ++i)
-        shown += pane->LineText(i).toQString().mid(12);
-    EXPECT_EQ(shown, QString::fromLatin1(message));
-    EXPECT_TRUE(pane->LineText(0).toQString().startsWith("[b        ] "));
+    for (const QString& row : TalkTexts("b"))
+        shown += row.mid(12);
+    EXPECT_EQ(shown, "(private) " + QString::fromLatin1(message));
+    EXPECT_TRUE(TalkTexts("b").front().startsWith("[b        ] "));
 }
 
 TEST_F(LongLines, TypedMessagesLongerThanALineArriveWhole)

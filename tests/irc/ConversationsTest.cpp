@@ -6,6 +6,8 @@
 #include "irc/Conversations.h"
 #include "tests/support/Wait.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +27,20 @@ protected:
         QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
         Receive(LineString(":me!u@h JOIN :" + channel.toStdString()));
     }
-    static void show(const char* channel) { all().Show(*all().Find(channel)); }
+    static void show(const char* name) { all().Show(*all().Find(name)); }
+    static int talks()
+    {
+        int open = 0;
+        for (int i = 0; i < all().Count(); ++i)
+            open += all().At(i).Private ? 1 : 0;
+        return open;
+    }
+    static int systemLinesWith(const std::string& text)
+    {
+        const std::vector<std::string> lines = SystemPane();
+        return int(std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
     // The marks of the entries change at the next frame.
     static bool marksShow(const std::vector<std::string>& entries)
     {
@@ -330,6 +345,157 @@ TEST_F(ConversationsTest, EntriesTellAssistiveTechnologyTheirMarks)
 
     EXPECT_EQ(IRCForm->Topic->itemData(0, Qt::AccessibleTextRole).toString(), "#a, 2 unread");
     EXPECT_EQ(IRCForm->Topic->itemData(1, Qt::AccessibleTextRole).toString(), "#b");
+}
+
+// --- private talks ---
+
+TEST_F(ConversationsTest, PrivateLinesOpenAMarkedTalkWithTheirSender)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG me :psst");
+    Receive(":bob!b@h NOTICE me :a notice");
+    Receive(":BOB!b@h PRIVMSG ME :\x01" "ACTION waves\x01");
+
+    EXPECT_EQ(systemLinesWith("writes to you privately"), 1);
+    EXPECT_EQ(SystemPane().back(), "*** bob writes to you privately");
+    EXPECT_TRUE(DialogPane().empty()) << "#b shows none of it";
+    EXPECT_TRUE(marksShow({"#a", "#b", "bob (3!)"}));
+    EXPECT_EQ(IRCForm->Topic->itemData(2, Qt::AccessibleTextRole).toString(),
+              "bob, 3 unread, mentioned or written to privately");
+
+    show("bob");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1),
+              (std::vector<std::string>{"[bob      ] (private) psst", "[bob      ] (private) NOTICE [a notice]",
+                                        "[BOB      ] (private) ACTION [waves]"}));
+    EXPECT_EQ(IRCForm->UserName->text(), "bob");
+    EXPECT_EQ(IRCForm->Topic->currentText(), "bob");
+    EXPECT_TRUE(IRCForm->PChannel->text().isEmpty()) << "the Channel panel names no person";
+    EXPECT_TRUE(UsersOf(IRCForm->ListBox1).empty());
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+    EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
+
+    // What the user types there goes to bob only, and is marked private too.
+    IRCForm->Edit2->setText("only for you");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+    EXPECT_EQ(Sent().back(), "PRIVMSG bob :only for you\r\n");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1).back(), "[***SAY***] (private) only for you");
+}
+
+TEST_F(ConversationsTest, APrivateLineBeforeAnyJoinWaitsInItsTalk)
+{
+    IRCForm->Topic->setEditText("#chat");
+    Receive(":bob!b@h PRIVMSG me :early");
+
+    EXPECT_TRUE(DialogPane().empty());
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#chat") << "the channel the user typed stays";
+    EXPECT_TRUE(marksShow({"bob (1!)"}));
+    EXPECT_EQ(TextsOf(&all().Pane(*all().FindTalk("bob"))), std::vector<std::string>{"[bob      ] (private) early"});
+
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    EXPECT_EQ(Sent().back(), "JOIN #chat\r\n");
+    EXPECT_EQ(shown(), "#chat");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"bob (1!)", "#chat"}));
+}
+
+TEST_F(ConversationsTest, RequestsAndServerNoticesOpenNoTalk)
+{
+    joined("#a");
+    Receive(":bob!b@h PRIVMSG me :\x01VERSION\x01");
+    Receive(":irc.x NOTICE me :going down");
+
+    EXPECT_EQ(talks(), 0);
+    EXPECT_EQ(systemLinesWith("privately"), 0);
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[irc.x    ] NOTICE [going down]"});
+}
+
+TEST_F(ConversationsTest, MessageToANickGoesOutInTheBackgroundAndIsEchoedInItsTalk)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG me :psst");
+
+    IRCForm->Edit2->setText("/msg bob behind the scenes");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+    IRCForm->Edit2->setText("/msg carl no talk with carl");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+
+    EXPECT_EQ(Sent().end()[-2], "PRIVMSG bob :behind the scenes\r\n");
+    EXPECT_EQ(Sent().back(), "PRIVMSG carl :no talk with carl\r\n");
+    EXPECT_EQ(shown(), "#b");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[***SAY***] carl :no talk with carl"});
+    EXPECT_EQ(talks(), 1) << "sending opens no talk";
+    show("bob");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), (std::vector<std::string>{"[bob      ] (private) psst",
+                                                                    "[***SAY***] (private) bob :behind the scenes"}));
+}
+
+TEST_F(ConversationsTest, LeaveClosesTheShownTalkWithoutAPart)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG me :psst");
+    show("bob");
+    const size_t sent = Sent().size();
+
+    QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
+
+    EXPECT_EQ(Sent().size(), sent) << "the server knows no private talk";
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"}));
+    EXPECT_EQ(shown(), "#b");
+    // A new line opens a new talk.
+    Receive(":bob!b@h PRIVMSG me :again");
+    EXPECT_EQ(systemLinesWith("bob writes to you privately"), 2);
+}
+
+TEST_F(ConversationsTest, TheTalkFollowsTheNickOfItsPeer)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG me :psst");
+    Receive(":bob!b@h NICK :rob");
+    Receive(":rob!b@h PRIVMSG me :it is me");
+
+    EXPECT_EQ(systemLinesWith("writes to you privately"), 1);
+    EXPECT_TRUE(marksShow({"#a", "#b", "rob (2!)"}));
+    show("rob");
+    EXPECT_EQ(IRCForm->UserName->text(), "rob");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1),
+              (std::vector<std::string>{"[bob      ] (private) psst", "*** bob is now known as rob",
+                                        "[rob      ] (private) it is me"}));
+
+    // Shown, the talk's fields follow too.
+    Receive(":rob!b@h NICK :bobby");
+    EXPECT_EQ(IRCForm->Topic->currentText(), "bobby");
+    EXPECT_EQ(IRCForm->UserName->text(), "bobby");
+    Receive(":bobby!b@h QUIT :gone");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1).back(), "*** bobby quits [gone]");
+}
+
+TEST_F(ConversationsTest, ASenderNamedLikeAChannelOpensNoTalk)
+{
+    joinBoth();
+    Receive(":#a!x@h PRIVMSG me :answer me");
+
+    EXPECT_EQ(talks(), 0);
+    EXPECT_EQ(SystemPane().back(), "[#a] to me : answer me");
+    EXPECT_TRUE(marksShow({"#a", "#b"})) << "the channel #a got nothing";
+}
+
+TEST_F(ConversationsTest, PrivateLinesFromEverNewNicksKeepTheTalksBounded)
+{
+    joined("#a");
+    Receive(":friend!f@h PRIVMSG me :hi");
+    Receive(":reader!r@h PRIVMSG me :read me");
+    show("reader");
+    show("friend");
+
+    for (int i = 0; i < 1000; ++i)
+        Receive(LineString(":n" + std::to_string(i) + "!x@h PRIVMSG me :spam"));
+
+    EXPECT_EQ(talks(), TConversations::MaxTalks);
+    EXPECT_EQ(systemLinesWith("is closed: more than 100 were open"), 1002 - TConversations::MaxTalks);
+    EXPECT_EQ(systemLinesWith("*** The private talk with reader is closed"), 1) << "read before unread";
+    EXPECT_NE(all().FindTalk("friend"), nullptr) << "the shown talk stays, however quiet";
+    EXPECT_EQ(all().FindTalk("n0"), nullptr);
+    EXPECT_NE(all().FindTalk("n999"), nullptr);
+    EXPECT_EQ(all().Count(), TConversations::MaxTalks + 1);
 }
 
 } // namespace

@@ -48,12 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"WordsAreExact", ":bob!b@h PRIVMSG me :\x01version\x01", {"[bob] asks version"}, {}, {}},
         // An action stays an action.
         RequestCase{"Action", ":bob!b@h PRIVMSG #chat :\x01" "ACTION waves\x01", {}, {}, {"[bob      ] ACTION [waves]"}},
-        // Without both bytes 1 around a word it is no request: plain text.
-        RequestCase{"NoClosingByte", ":bob!b@h PRIVMSG me :\x01VERSION", {}, {}, {"[bob      ] \x01VERSION"}},
-        RequestCase{"Empty", ":bob!b@h PRIVMSG me :\x01\x01", {}, {}, {"[bob      ] \x01\x01"}},
-        RequestCase{"LoneByte", ":bob!b@h PRIVMSG me :\x01", {}, {}, {"[bob      ] \x01"}},
-        RequestCase{"NoWord", ":bob!b@h PRIVMSG me :\x01 VERSION\x01", {}, {}, {"[bob      ] \x01 VERSION\x01"}},
-        RequestCase{"TextAfterTheRequest", ":bob!b@h PRIVMSG me :\x01VERSION\x01 hi", {}, {},
+        // Without both bytes 1 around a word it is no request: plain text
+        // (in a channel, where the pane shows it).
+        RequestCase{"NoClosingByte", ":bob!b@h PRIVMSG #chat :\x01VERSION", {}, {}, {"[bob      ] \x01VERSION"}},
+        RequestCase{"Empty", ":bob!b@h PRIVMSG #chat :\x01\x01", {}, {}, {"[bob      ] \x01\x01"}},
+        RequestCase{"LoneByte", ":bob!b@h PRIVMSG #chat :\x01", {}, {}, {"[bob      ] \x01"}},
+        RequestCase{"NoWord", ":bob!b@h PRIVMSG #chat :\x01 VERSION\x01", {}, {}, {"[bob      ] \x01 VERSION\x01"}},
+        RequestCase{"TextAfterTheRequest", ":bob!b@h PRIVMSG #chat :\x01VERSION\x01 hi", {}, {},
                     {"[bob      ] \x01VERSION\x01 hi"}}),
     CaseName);
 

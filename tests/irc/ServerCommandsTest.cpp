@@ -36,7 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
     Conversation, DialogLineTest,
     testing::Values(
         DialogCase{"Message", ":bob!b@h PRIVMSG #c :hello", {"[bob      ] hello", clBlue}},
-        DialogCase{"PrivateMessage", ":bob!b@h PRIVMSG me :psst", {"[bob      ] psst", clBlue}},
         DialogCase{"OwnMessageComingBack", ":me!u@h PRIVMSG #c :mine", {"[me       ] mine", clRed}},
         DialogCase{"Action", ":bob!b@h PRIVMSG #c :\x01" "ACTION waves\x01", {"[bob      ] ACTION [waves]", clBlue}},
         // Only "ACTION" at characters 2 to 7 is looked at; the last
@@ -44,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"ActionAnyFirstByte", ":bob!b@h PRIVMSG #c :xACTION jumps!", {"[bob      ] ACTION [jumps]", clBlue}},
         DialogCase{"ActionWithoutText", ":bob!b@h PRIVMSG #c :\x01" "ACTION\x01", {"[bob      ] ACTION []", clBlue}},
         DialogCase{"MessageWithoutText", ":bob!b@h PRIVMSG #c", {"[bob      ] ", clBlue}},
-        DialogCase{"Notice", ":bob!b@h NOTICE me :hi", {"[bob      ] NOTICE [hi]", clBlue}},
+        DialogCase{"Notice", ":bob!b@h NOTICE #c :hi", {"[bob      ] NOTICE [hi]", clBlue}},
         DialogCase{"ServerNotice", ":irc.x NOTICE me :going down", {"[irc.x    ] NOTICE [going down]", clBlue}}),
     CaseName);
 
@@ -298,8 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LookAlikeCase{"InviteFromErrorbot", ":ERRORbot!e@h INVITE me :#trap", {}, {"*** ERRORbot invites you to #trap"}},
         LookAlikeCase{"UnknownFromErrorbot", ":ERRORbot!e@h FROB me :x", {}, {"->[FROB]:ERRORbot!e@h FROB me :x", "? *** -  x "}},
-        LookAlikeCase{"MessageFromErrorbot", ":ERRORbot!e@h PRIVMSG me :hi", {{"[ERRORbot ] hi", clBlue}}, {}},
-        LookAlikeCase{"NoticeFromErrorbot", ":ERRORbot!e@h NOTICE me :hi", {{"[ERRORbot ] NOTICE [hi]", clBlue}}, {}},
+        // A private line opens a talk behind the page.
+        LookAlikeCase{"MessageFromErrorbot", ":ERRORbot!e@h PRIVMSG me :hi", {}, {"*** ERRORbot writes to you privately"}},
+        LookAlikeCase{"NoticeFromErrorbot", ":ERRORbot!e@h NOTICE me :hi", {}, {"*** ERRORbot writes to you privately"}},
         LookAlikeCase{"ModeFromErrorbot", ":ERRORbot!e@h MODE me :+i", {}, {}},
         LookAlikeCase{"InviteFromError", ":ERROR!e@h INVITE me :#trap", {}, {"*** ERROR invites you to #trap"}},
         LookAlikeCase{"ServerNamedError", ":ERROR WALLOPS :hi", {}, {"->[WALLOPS]:ERROR WALLOPS :hi", "? *** -  "}},

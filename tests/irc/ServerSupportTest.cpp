@@ -70,6 +70,7 @@ TEST(ServerSupport, NgircdOffersNoPrivateChannelsAndFiveModesALine)
     EXPECT_EQ(support.prefixMarks, "~&@%+");
     EXPECT_TRUE(support.OffersUserMode('i') && support.OffersUserMode('s') && support.OffersUserMode('w'));
     EXPECT_EQ(support.TargetsPerLine("NAMES"), 1) << "no TARGMAX: one target a line";
+    EXPECT_TRUE(support.IsChannelName("+modeless"));
 }
 
 TEST(ServerSupport, InspircdOffersEveryBoxAndTwentyModesALine)
@@ -83,6 +84,19 @@ TEST(ServerSupport, InspircdOffersEveryBoxAndTwentyModesALine)
     EXPECT_EQ(offeredChannelModes(support), "opsitnmlbvk");
     EXPECT_EQ(support.modesPerLine, 20);
     EXPECT_EQ(support.TargetsPerLine("LIST"), 1);
+    EXPECT_TRUE(support.IsChannelName("#chat"));
+    EXPECT_FALSE(support.IsChannelName("&local")) << "only # is a channel there";
+}
+
+TEST(ServerSupport, ChannelNamesBeginWithHashOrAmpersandUntilTheServerSaysOtherwise)
+{
+    const TServerSupport support;
+    EXPECT_TRUE(support.IsChannelName("#chat"));
+    EXPECT_TRUE(support.IsChannelName("&local"));
+    EXPECT_FALSE(support.IsChannelName("bob"));
+    EXPECT_FALSE(support.IsChannelName("+modeless"));
+    EXPECT_FALSE(support.IsChannelName(""));
+    EXPECT_TRUE(after({"CHANTYPES=# -CHANTYPES"}).IsChannelName("&local")) << "taken back to the default";
 }
 
 TEST(ServerSupport, TargmaxGivesTargetsPerCommand)
