@@ -29,6 +29,7 @@ std::chrono::steady_clock::time_point NextCtcpAnswer;
 
 TConnectionTimes ConnectionTimes;
 size_t MaxWaitingBytes = DefaultMaxWaitingBytes;
+size_t MaxSpooledBytes = DefaultMaxSpooledBytes;
 int MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
 qint64 RunGapMs = DefaultRunGapMs;
 TReconnection Reconnection;
@@ -65,6 +66,7 @@ void ResetConnectionState()
     NextCtcpAnswer = {};
     ConnectionTimes = {};
     MaxWaitingBytes = DefaultMaxWaitingBytes;
+    MaxSpooledBytes = DefaultMaxSpooledBytes;
     MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
     RunGapMs = DefaultRunGapMs;
     Reconnection = {};

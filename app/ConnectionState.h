@@ -63,12 +63,17 @@ struct TConnectionTimes {
     int WakeAnswer = 10000; // for the answer to the probe sent after the machine woke
 };
 extern TConnectionTimes ConnectionTimes;
-// The bytes of received lines that may wait behind an open box before the
-// socket is left unread until they are interpreted (irc/LineReader.cpp):
-// the server's data then waits in the network's buffers instead of the
-// program's memory. Tests lower it.
+// What the received lines waiting behind an open box may take
+// (irc/LineReader.cpp): memory keeps MaxWaitingBytes of them; the rest go
+// to a spool file, still read and their probes answered, up to
+// MaxSpooledBytes (well above a day of the busiest channels, small beside
+// a disk); past that the socket is left unread until they are
+// interpreted, and the server's data waits in the network's buffers.
+// Tests lower them.
 constexpr size_t DefaultMaxWaitingBytes = size_t(4) << 20;
 extern size_t MaxWaitingBytes;
+constexpr size_t DefaultMaxSpooledBytes = size_t(4) << 30;
+extern size_t MaxSpooledBytes;
 // The entries the channel tree takes from one listing, over all levels; at
 // the cap the listing ends with a system line (irc/ChannelResults.cpp).
 // Tests lower it.

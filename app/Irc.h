@@ -146,8 +146,11 @@ public slots:
     // order. A line whose handling fails shows its error and ends there.
     void ReceiveChunk(const ShortString& Chunk);
     // Interprets the waiting lines, unless a line is already being
-    // interpreted (which then takes them in turn).
+    // interpreted (which then takes them in turn), for a slice of time;
+    // what is left waits for the next slice.
     void InterpretWaitingLines();
+    // The next slice, once the events that came meanwhile are served.
+    void QueueNextSlice();
     bool InterpretingServerLine() const;
     // Answers the keep-alive probes among the waiting lines.
     void AnswerWaitingProbes();

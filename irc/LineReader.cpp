@@ -5,7 +5,9 @@
 // meanwhile still take the server's data, answer its keep-alive probes at
 // once and add their lines to the waiting ones, which are interpreted once
 // the box has closed, so the connection stays served however long the box
-// stays open.
+// stays open. The waiting lines are interpreted in slices of a few
+// milliseconds, the window's paints and keys served between them; reads
+// meanwhile add their lines behind them, the probes answered as they come.
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -13,38 +15,60 @@
 #include "net/Sockets.h"
 #include "platform/Exception.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// What one read event takes from the socket at most: reading keeps up with
+// a server that floods, and the event stays short.
+constexpr size_t ReadBytesPerEvent = size_t(256) << 10;
+
+} // namespace
+
 void TIRCForm::ClientSocket1Read(QObject* /*Sender*/, TSocket* /*Socket*/)
 {
-    // The socket of the current connection, whatever the event names.
-    if (!ServerSocket)
-        return;
     TServerInput& input = *serverInput;
-    if (input.waiting.Bytes() >= MaxWaitingBytes) {
-        // The next notification follows only the next receive, which the
-        // interpretation makes once the waiting lines have shrunk.
-        input.readHeld = true;
-        return;
+    QElapsedTimer event;
+    event.start();
+    for (size_t taken = 0; taken < ReadBytesPerEvent && !event.hasExpired(TServerInput::SliceMs);) {
+        // The socket of the current connection, whatever the event names.
+        if (!ServerSocket)
+            return;
+        if (input.waiting.Full()) {
+            // The next notification follows only the next receive, which
+            // the interpretation makes once the waiting lines have shrunk.
+            input.readHeld = true;
+            return;
+        }
+        ShortString chunk;
+        try {
+            chunk = ServerSocket->ReceiveText();
+        } catch (const ESockError& failure) {
+            // The receive failed (a reset connection) and closed the socket.
+            ConnectionLost(failure.Message);
+            return;
+        }
+        if (chunk.isEmpty())
+            return;
+        taken += chunk.length();
+        ReceiveChunk(chunk);
     }
-    ShortString chunk;
-    try {
-        chunk = ServerSocket->ReceiveText();
-    } catch (const ESockError& failure) {
-        // The receive failed (a reset connection) and closed the socket.
-        ConnectionLost(failure.Message);
-        return;
-    }
-    ReceiveChunk(chunk);
 }
 
 void TIRCForm::ReceiveChunk(const ShortString& Chunk)
 {
     TServerInput& input = *serverInput;
+    input.waiting.SetLimits(MaxWaitingBytes, MaxSpooledBytes);
+    // Behind a line that is being interpreted (an open box) or behind
+    // other waiting lines, the server's probe cannot wait for its turn.
+    const bool behind = input.interpreting || !input.waiting.Empty();
     auto arrived = [&](const LineString& line) {
         input.lastLine.start();
-        // Behind a line that is being interpreted (an open box), the
-        // server's probe cannot wait for its turn.
-        const bool answered = input.interpreting && AnswerKeepAlive(line);
+        const bool answered = behind && AnswerKeepAlive(line);
         input.waiting.Push(line.view(), answered ? TWaitingLines::TKind::Answered : TWaitingLines::TKind::Line);
+        if (!behind)
+            ++input.fromIdleRead;
         ++input.lastSerial;
     };
 
@@ -82,8 +106,10 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
 void TIRCForm::InterpretWaitingLines()
 {
     TServerInput& input = *serverInput;
-    // The running interpretation takes the new lines in their turn.
-    if (input.interpreting)
+    // The running interpretation takes the new lines in their turn, and so
+    // does the slice that is due; only a read that found nothing waiting
+    // has its lines interpreted at once.
+    if (input.interpreting || (input.sliceQueued && input.fromIdleRead == 0))
         return;
     struct Interpreting {
         TServerInput& input;
@@ -91,12 +117,23 @@ void TIRCForm::InterpretWaitingLines()
         ~Interpreting() { input.interpreting = false; }
     } running(input);
 
+    QElapsedTimer slice;
+    slice.start();
     // The front is taken off before it is interpreted: its handling may
     // disconnect, which drops every line still waiting.
     while (!input.waiting.Empty()) {
+        if (input.fromIdleRead == 0 && slice.hasExpired(TServerInput::SliceMs)) {
+            QueueNextSlice();
+            return;
+        }
         input.interpretedSerial = input.lastSerial - input.waiting.Count() + 1;
         const TWaitingLines::TRecord next = input.waiting.Pop();
-        if (input.readHeld && input.waiting.Bytes() < MaxWaitingBytes / 2) {
+        if (input.fromIdleRead > 0)
+            --input.fromIdleRead;
+        if (const size_t lost = input.waiting.TakeUnreadable())
+            AddSystemMsg(LineString::fromQString(
+                QStringLiteral("*** %1 waiting lines lost: their spool file could not be read").arg(lost)));
+        if (input.readHeld && !input.waiting.Full()) {
             input.readHeld = false;
             ClientSocket1Read(ClientSocket1, ServerSocket);
         }
@@ -123,16 +160,28 @@ void TIRCForm::InterpretWaitingLines()
     }
 }
 
+void TIRCForm::QueueNextSlice()
+{
+    serverInput->sliceQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        serverInput->sliceQueued = false;
+        InterpretWaitingLines();
+    });
+}
+
 void TIRCForm::AnswerWaitingProbes()
 {
-    TWaitingLines& waiting = serverInput->waiting;
-    waiting.AnswerFront(waiting.Count(), [this](std::string_view line) { return AnswerKeepAlive(LineString(line)); });
+    // Only the lines of a read that found nothing waiting were not looked
+    // at when they came.
+    serverInput->waiting.AnswerFront(serverInput->fromIdleRead,
+                                     [this](std::string_view line) { return AnswerKeepAlive(LineString(line)); });
 }
 
 void TIRCForm::DropWaitingLines()
 {
     TServerInput& input = *serverInput;
     input.waiting.Clear();
+    input.fromIdleRead = 0;
     input.readHeld = false;
     // A run of boxes ends with its connection.
     input.boxesInRun = 0;
@@ -141,11 +190,15 @@ void TIRCForm::DropWaitingLines()
 
 bool TIRCForm::InterpretingServerLine() const
 {
-    return serverInput->interpreting;
+    // Lines that wait for a slice are still to be interpreted too.
+    return serverInput->interpreting || !serverInput->waiting.Empty();
 }
 
 void TIRCForm::QueueConnectionLost()
 {
-    serverInput->waiting.Push({}, TWaitingLines::TKind::Lost);
-    ++serverInput->lastSerial;
+    TServerInput& input = *serverInput;
+    input.waiting.Push({}, TWaitingLines::TKind::Lost);
+    ++input.lastSerial;
+    if (!input.interpreting && !input.sliceQueued)
+        QueueNextSlice();
 }

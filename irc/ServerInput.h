@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <cstddef>
 #include <cstdint>
 
 // What the main window keeps between two reads of the server's data: the
@@ -14,12 +15,21 @@ struct TServerInput {
     // The waiting lines, each with its arrival number: the last line's is
     // lastSerial, and the ones before it count down from there.
     TWaitingLines waiting;
-    // Past a limit of their bytes the socket is left unread until they have
-    // been interpreted, so memory stays bounded; a read notification that
-    // was left unread for that reason.
+    // The first of them, which came in one read while nothing waited: they
+    // are interpreted in that read's event, and their probes, not looked
+    // for when they came, are answered before a box holds them up. All
+    // lie in the store's first block.
+    size_t fromIdleRead = 0;
+    // When the store is full (its spool refuses more) the socket is left
+    // unread until the lines have been interpreted, so memory and disk stay
+    // bounded; a read notification that was left unread for that reason.
     bool readHeld = false;
     // A line is being interpreted (further lines wait behind it).
     bool interpreting = false;
+    // The lines are interpreted in slices of about SliceMs; the next slice
+    // is due once the events that came meanwhile (paints, keys) are served.
+    bool sliceQueued = false;
+    static constexpr qint64 SliceMs = 10;
 
     // Since the last line from the server (or the connect).
     QElapsedTimer lastLine;

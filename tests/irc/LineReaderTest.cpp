@@ -6,7 +6,33 @@
 
 #include "platform/Exception.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <functional>
+
 namespace {
+
+const std::string errorReply = ":s 401 me bob :No such nick";
+
+// Calls seen() whenever a key is pressed in the watched widget, before
+// the widget handles it.
+class KeyWatch : public QObject {
+public:
+    KeyWatch(QWidget* widget, std::function<void()> seen) : seen(std::move(seen)) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            seen();
+        return false;
+    }
+
+private:
+    std::function<void()> seen;
+};
 
 struct Step {
     std::string chunk;
@@ -218,6 +244,52 @@ TEST_F(PipelineTest, ErrorInALineEndsOnlyThatLine)
     EXPECT_EQ(ReceiveRemainder, ":d");
 }
 
+// The lines that waited behind a box are interpreted in slices once it has
+// closed: a key typed meanwhile is handled before they are all done, a box
+// raised by one of them holds the rest again, and their order is kept.
+TEST_F(PipelineTest, WaitingLinesAreInterpretedInSlicesWithKeysBetween)
+{
+    std::vector<std::string> lines = {errorReply};
+    const int waitingCount = 20000;
+    const std::string secondBox = ":s 401 me ann :No such nick";
+    for (int i = 1; i <= waitingCount; ++i)
+        lines.push_back(i == waitingCount / 2 ? secondBox : ":s 999 me waited" + std::to_string(i));
+    std::string wire;
+    for (size_t i = 1; i < lines.size(); ++i)
+        wire += lines[i] + "\r\n";
+
+    // The line interpreted last when the key came.
+    std::string interpretedAtKey;
+    KeyWatch watch(form().Edit2, [&] { interpretedAtKey = CurrentLine.view(); });
+    std::string interpretedInSecondBox;
+    bool secondBoxHeld = false;
+    boxes.onOpen = [&] {
+        if (boxes.boxes.size() == 1) {
+            for (size_t at = 0; at < wire.size(); at += 255)
+                form().ReceiveChunk(ShortString(std::string_view(wire).substr(at, 255)));
+            QCoreApplication::postEvent(form().Edit2, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            return;
+        }
+        interpretedInSecondBox = received().back();
+        const size_t before = received().size();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        secondBoxHeld = received().size() == before;
+    };
+    form().ReceiveChunk(ShortString(errorReply + "\r\n"));
+    EXPECT_LT(received().size(), lines.size()) << "all interpreted in the event of the read";
+
+    ASSERT_TRUE(WaitUntil([&] { return received().size() == lines.size(); }, 30000)) << received().size();
+    EXPECT_EQ(received(), lines);
+    ASSERT_FALSE(interpretedAtKey.empty()) << "the key was not handled";
+    const auto keyAt = std::find(lines.begin(), lines.end(), interpretedAtKey);
+    EXPECT_LT(keyAt - lines.begin(), waitingCount / 2) << interpretedAtKey;
+    EXPECT_EQ(form().Edit2->text(), "a");
+    EXPECT_EQ(interpretedInSecondBox, secondBox);
+    EXPECT_TRUE(secondBoxHeld);
+    EXPECT_EQ(boxes.mostOpen, 1);
+}
+
 // A server line that opens a modal box lets the event loop run while the
 // rest of the data is still waiting; the reads that come meanwhile take it,
 // and its lines wait until the running line is done.
@@ -247,8 +319,6 @@ protected:
     int readsWhileBoxOpen = 0;
     bool firstBoxClosed = false;
 };
-
-const std::string errorReply = ":s 401 me bob :No such nick";
 
 TEST_F(NestedReadTest, EveryLineArrivesOnceInOrder)
 {

@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include "dialogs/Ircconn.h"
+#include "irc/WaitingLines.h"
 
 #include <QScopedValueRollback>
 
@@ -180,30 +181,69 @@ TEST_F(OpenBoxTest, ProbeInTheSameReadAsTheBoxIsAnsweredBeforeItOpens)
     EXPECT_EQ(pongs().size(), 1u);
 }
 
-// Past the limit of waiting lines the program stops reading until they
-// are interpreted; then it reads on, and nothing is lost.
-TEST_F(OpenBoxTest, ReadingPausesBehindTooManyWaitingLinesAndResumes)
+// Lines of about 50 bytes that fill `bytes`, numbered from 1.
+std::vector<std::string> WaitingLinesOf(size_t bytes)
 {
-    const size_t limit = MaxWaitingBytes;
-    MaxWaitingBytes = 2000;
-    std::vector<std::string> lines = {errorReply};
+    std::vector<std::string> lines;
+    for (size_t total = 0; total < bytes; total += lines.back().size() + 2)
+        lines.push_back(":s 999 me waiting line " + std::to_string(lines.size() + 1) + std::string(20, '.'));
+    return lines;
+}
+
+QByteArray WireOf(const std::vector<std::string>& lines)
+{
     QByteArray data;
-    for (int i = 1; i <= 100; ++i) {
-        lines.push_back(":s 999 me waiting line " + std::to_string(i) + std::string(20, '.'));
-        data += QByteArray::fromStdString(lines.back()) + "\r\n";
-    }
+    for (const std::string& line : lines)
+        data += QByteArray::fromStdString(line) + "\r\n";
+    return data;
+}
+
+// Past the memory's share of the waiting lines the rest go to the spool:
+// the program goes on reading, answers the probe behind them at once, and
+// loses nothing.
+TEST_F(OpenBoxTest, PastTheMemoryLimitLinesAreSpooledAndTheProbeIsAnswered)
+{
+    MaxWaitingBytes = 1;
+    const std::vector<std::string> waiting = WaitingLinesOf(300 << 10);
+    const QByteArray probe = "PING :behind the limit\r\n";
+    QByteArray answeredWhileOpen;
+    bool allReadWhileOpen = false;
+    inFirstBox([&] {
+        server->Send(WireOf(waiting) + probe);
+        answeredWhileOpen = server->Receive(qsizetype(sizeof "PONG :behind the limit\r\n") - 1);
+        allReadWhileOpen = WaitUntil([] { return UnreadByTheProgram() == 0; });
+    });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
+
+    std::vector<std::string> lines = {errorReply};
+    lines.insert(lines.end(), waiting.begin(), waiting.end());
     lines.push_back("PING :behind the limit");
-    const qsizetype sent = data.size() + qsizetype(sizeof "PING :behind the limit\r\n") - 1;
+    ASSERT_TRUE(WaitUntil([&] { return received().size() == lines.size(); })) << received().size();
+    EXPECT_EQ(answeredWhileOpen, "PONG :behind the limit\r\n");
+    EXPECT_TRUE(allReadWhileOpen);
+    EXPECT_EQ(received(), lines);
+    EXPECT_EQ(pongs().size(), 1u);
+}
+
+// Past the spool's limit too the program stops reading until the lines
+// are interpreted; then it reads on, and nothing is lost.
+TEST_F(OpenBoxTest, PastTheSpoolLimitReadingPausesAndResumes)
+{
+    MaxWaitingBytes = 1;
+    MaxSpooledBytes = TWaitingLines::BlockBytes;
+    // A block in memory, one spooled, one the spool refuses, and more.
+    const std::vector<std::string> waiting = WaitingLinesOf(3 * TWaitingLines::BlockBytes + (8 << 10));
+    const QByteArray data = WireOf(waiting) + "PING :behind the limit\r\n";
     bool paused = false;
     QByteArray answeredWhileOpen;
     qsizetype unreadWhilePaused = 0;
     inFirstBox([&] {
-        server->Send(data + "PING :behind the limit\r\n");
-        // The data has arrived and the program has taken the limit's worth
+        server->Send(data);
+        // The data has arrived and the program has taken the limits' worth
         // of it...
         paused = WaitUntil([&] {
             const qsizetype unread = UnreadByTheProgram();
-            return unread > 0 && unread <= sent - qsizetype(MaxWaitingBytes);
+            return unread > 0 && unread <= data.size() - qsizetype(3 * TWaitingLines::BlockBytes);
         });
         // ...and leaves the rest in the socket while the lines wait.
         answeredWhileOpen = server->ReceiveNothing();
@@ -212,12 +252,37 @@ TEST_F(OpenBoxTest, ReadingPausesBehindTooManyWaitingLinesAndResumes)
     });
     server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
 
+    std::vector<std::string> lines = {errorReply};
+    lines.insert(lines.end(), waiting.begin(), waiting.end());
+    lines.push_back("PING :behind the limit");
     const bool allArrived = WaitUntil([&] { return received().size() == lines.size(); });
-    MaxWaitingBytes = limit;
-    ASSERT_TRUE(paused) << "unread by the program: " << unreadWhilePaused << " of " << sent;
+    ASSERT_TRUE(paused) << "unread by the program: " << unreadWhilePaused << " of " << data.size();
     ASSERT_TRUE(allArrived) << received().size();
     EXPECT_TRUE(answeredWhileOpen.isEmpty()) << "the probe lay unread beyond the limit";
     EXPECT_EQ(received(), lines);
+    EXPECT_EQ(pongs().size(), 1u);
+}
+
+// While the lines that waited behind a box are interpreted in slices, a
+// probe that comes is answered at once, not after them.
+TEST_F(OpenBoxTest, ProbeBehindLinesWaitingForTheirSliceIsAnsweredAtOnce)
+{
+    const std::vector<std::string> waiting = WaitingLinesOf(1 << 20);
+    const std::string wire = WireOf(waiting).toStdString();
+    inFirstBox([&] {
+        for (size_t at = 0; at < wire.size(); at += 255)
+            form().ReceiveChunk(ShortString(std::string_view(wire).substr(at, 255)));
+    });
+    server->Send(QByteArray::fromStdString(errorReply + "\r\n"));
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.boxes.empty() && boxes.open == 0; }));
+    ASSERT_LT(received().size(), waiting.size()) << "all interpreted in one event";
+
+    server->Send("PING :between slices\r\n");
+    EXPECT_EQ(server->Receive(qsizetype(sizeof "PONG :between slices\r\n") - 1), "PONG :between slices\r\n");
+    EXPECT_LT(received().size(), waiting.size()) << "answered only after the waiting lines";
+
+    ASSERT_TRUE(WaitUntil([&] { return received().size() == waiting.size() + 2; }));
+    EXPECT_EQ(received().back(), "PING :between slices");
     EXPECT_EQ(pongs().size(), 1u);
 }
 

@@ -2,10 +2,10 @@
 
 // The program's nine forms as a test uses them: created fresh on a
 // settings folder of their own (XDG_CONFIG_HOME points at a temporary
-// folder), with the connection state at its start values and every box
+// folder, and XDG_CACHE_HOME at one inside it), with the connection state at its start values and every box
 // answered by a scripted responder. Whatever it changed is put back when it
 // ends: the forms are destroyed, the connection state reset, the
-// responder removed and XDG_CONFIG_HOME restored.
+// responder removed and XDG_CONFIG_HOME and XDG_CACHE_HOME restored.
 #include "app/ConnectionState.h"
 #include "app/Forms.h"
 #include "tests/support/ScriptedResponder.h"
@@ -15,13 +15,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 class TestForms {
 public:
-    TestForms() : previousConfigHome(qgetenv("XDG_CONFIG_HOME"))
+    TestForms() : previousConfigHome(qgetenv("XDG_CONFIG_HOME")), previousCacheHome(qgetenv("XDG_CACHE_HOME"))
     {
         if (!config.isValid())
             ADD_FAILURE() << "no temporary settings folder";
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()));
         ResetConnectionState();
         // The rules for a lost connection without reconnecting hold unless
         // a test turns reconnecting on.
@@ -32,16 +35,20 @@ public:
     {
         DestroyForms();
         ResetConnectionState();
-        if (previousConfigHome.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", previousConfigHome);
+        for (const auto& [name, previous] :
+             {std::pair{"XDG_CONFIG_HOME", previousConfigHome}, std::pair{"XDG_CACHE_HOME", previousCacheHome}}) {
+            if (previous.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, previous);
+        }
     }
     TestForms(const TestForms&) = delete;
     TestForms& operator=(const TestForms&) = delete;
 
     // The folder XDG_CONFIG_HOME names, and the settings file in it.
     QString configHome() const { return config.path(); }
+    QString cacheHome() const { return config.path() + QStringLiteral("/cache"); }
     QString settingsPath() const { return config.path() + QStringLiteral("/chatova/CHATOVA.INI"); }
     void writeSettings(const QByteArray& contents) const
     {
@@ -61,6 +68,7 @@ public:
 private:
     QTemporaryDir config;
     QByteArray previousConfigHome;
+    QByteArray previousCacheHome;
 };
 
 // A test on the forms: a fresh set for each case.
