@@ -12,6 +12,7 @@
 #include "net/Sockets.h"
 #include "platform/Application.h"
 #include "widgets/Balloon.h"
+#include "widgets/BigTextAccessible.h"
 
 template <typename Form>
 static void create(Form*& global)
@@ -31,6 +32,7 @@ void StartUp(TApplication& application)
 
 void CreateForms()
 {
+    InstallBigTextAccessibility();
     create(IRCForm);
     create(ConnectDlg);
     create(WhoisBox);
