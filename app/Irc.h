@@ -285,5 +285,7 @@ bool ReadReconnectSetting(const class TIniFile& settings);
 
 // --- display routing into a conversation (irc/Display.cpp) ---
 // AddDialogMsg into pane, the dialog pane or the store of a conversation
-// not shown, wrapped to the dialog pane's width.
-void AddDialogLines(const TIRCForm& form, class TBigText& pane, const ShortString& Nick, const LineString& Text);
+// not shown, wrapped to the dialog pane's width. A mention of the user is
+// shown on MentionBackground, all of its rows.
+void AddDialogLines(const TIRCForm& form, class TBigText& pane, const ShortString& Nick, const LineString& Text,
+                    bool mention = false);

@@ -121,11 +121,12 @@ void TConversations::Renamed(const ShortString& oldNick, const ShortString& newN
     WriteEvent(*talk, "*** " + oldNick + " is now known as " + newNick);
 }
 
-void TConversations::Write(TConversation& conversation, const ShortString& nick, const LineString& text)
+void TConversations::Write(TConversation& conversation, const ShortString& nick, const LineString& text,
+                           bool mention)
 {
     conversation.LastActive = ++activity;
-    AddDialogLines(form, Pane(conversation), nick,
-                   conversation.Private ? LineString(PrivateMarker) + text : text);
+    AddDialogLines(form, Pane(conversation), nick, conversation.Private ? LineString(PrivateMarker) + text : text,
+                   mention);
 }
 
 void TConversations::WriteEvent(TConversation& conversation, const LineString& text)

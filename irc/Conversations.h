@@ -84,7 +84,8 @@ public:
     void Renamed(const ShortString& oldNick, const ShortString& newNick);
     // A line of the conversation, into its pane or store. A private talk's
     // lines carry the marker "(private) " before their text.
-    void Write(TConversation& conversation, const ShortString& nick, const LineString& text);
+    // A mention of the user is highlighted (AddDialogLines).
+    void Write(TConversation& conversation, const ShortString& nick, const LineString& text, bool mention = false);
     // An event of the conversation (a mode or topic change), as the system
     // pane writes its lines.
     void WriteEvent(TConversation& conversation, const LineString& text);

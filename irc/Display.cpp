@@ -88,12 +88,12 @@ LineStart lineStartOf(const ShortString& nick, const Characters& nickChars)
 }
 
 // A conversation's store that is not on the screen only keeps the line.
-void writeDialogLine(TBigText& pane, bool onScreen, const LineStart& start, std::string_view text)
+void writeDialogLine(TBigText& pane, bool onScreen, const LineStart& start, TColor ground, std::string_view text)
 {
     if (onScreen)
-        pane.AddStyledLine(start.column + text, start.colour, clWhite, tjLeft, 0);
+        pane.AddStyledLine(start.column + text, start.colour, ground, tjLeft, 0);
     else
-        pane.AddLine(start.column + text, start.colour, clWhite, false);
+        pane.AddLine(start.column + text, start.colour, ground, false);
 }
 
 // How the rest of a wrapped text goes on.
@@ -125,8 +125,10 @@ void TIRCForm::AddDialogMsg(const ShortString& Nick, const LineString& Text)
     AddDialogLines(*this, *BigText1, Nick, Text);
 }
 
-void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nick, const LineString& Text)
+void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nick, const LineString& Text,
+                    bool mention)
 {
+    const TColor ground = mention ? MentionBackground : clWhite;
     // The characters that fit beside the nick column of the dialog pane,
     // also for a conversation not shown; the width is read on every call,
     // so a resized pane changes only the texts that follow.
@@ -154,7 +156,7 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
         while (fit > 1 && textChars.offset(fit) > room)
             --fit;
         if (fit == textChars.size()) {
-            writeDialogLine(pane, &pane == form.BigText1, start, rest);
+            writeDialogLine(pane, &pane == form.BigText1, start, ground, rest);
             return;
         }
         // Break after the last blank among the first Limit characters (the
@@ -162,7 +164,7 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
         const size_t end = size_t(textChars.offset(fit));
         const size_t blank = rest.substr(0, end).rfind(' ');
         const size_t cut = blank == std::string_view::npos ? end : blank + 1;
-        writeDialogLine(pane, &pane == form.BigText1, start, rest.substr(0, cut));
+        writeDialogLine(pane, &pane == form.BigText1, start, ground, rest.substr(0, cut));
         nick = continuationOf(nick, nickChars);
         rest.remove_prefix(cut);
     }

@@ -21,6 +21,10 @@ void AddLineRows(TBigText& view, std::string_view text, TColor foreground);
 // the traffic log keeps what was received.
 LineString WithoutFormatting(std::string_view text);
 
+// The ground of the dialog pane's rows of another user's line that names
+// the user, the same for every such line; other rows are on white.
+constexpr TColor MentionBackground = RGB(255, 236, 150);
+
 // The directions of the traffic log: received lines blue, sent lines red.
 constexpr int16_t DirReceived = 1;
 constexpr int16_t DirSent = 2;

@@ -1,6 +1,7 @@
 // The word commands of a server line: conversation to the dialog pane,
 // channel events and invitations to the system pane and the user list, a
 // server ERROR ends the connection, anything else is shown raw.
+#include "Attention.h"
 #include "ChannelActions.h"
 #include "Conversations.h"
 #include "Ctcp.h"
@@ -10,6 +11,7 @@
 #include "app/Irc.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
+#include "irc/Mentions.h"
 #include "irc/PaneRows.h"
 #include "irc/Protocol.h"
 #include "platform/ModalBox.h"
@@ -38,25 +40,39 @@ bool fromServer(const LineString& prefix)
 // sender named like a channel is no nick to answer, so its line goes to
 // the system pane. Anything else (a server's notice, any line before the
 // first join) goes to the page's pane.
+//
+// Another user's line that names the user is a mention: highlighted, and
+// where the user may not see it, it calls for their attention, as every
+// private message does.
 void conversationLine(TIRCForm& form, const ShortString& nick, const LineString& text)
 {
     const LineString& target = token(2);
     TConversations& all = form.Conversations();
+    // The words the sender wrote, not the brackets the pane puts around an
+    // action or a notice (a bracket may be part of a nick).
+    const bool mention = !fromServer(token(0)) && !SameNick(nick, CurrentNick) &&
+                         MentionsNick(WithoutFormatting(token(3).view()).view(), CurrentNick.view());
     if (SameNick(ShortString(target.view()), CurrentNick) && !fromServer(token(0))) {
         if (nick.isEmpty() || IsChannelName(nick.view())) {
             form.AddSystemMsg("[" + nick + "] to " + target + " : " + text);
             return;
         }
         TConversation& talk = all.TalkWith(nick);
-        all.Write(talk, nick, text);
+        all.Write(talk, nick, text, mention);
         all.Arrived(talk, true);
+        if (!SameNick(nick, CurrentNick))
+            CallAttention(form, &talk == all.Shown(), nick, talk.Name, text);
     } else if (TConversation* conversation = all.FindChannel(target.view())) {
-        all.Write(*conversation, nick, text);
-        all.Arrived(*conversation, false);
+        all.Write(*conversation, nick, text, mention);
+        all.Arrived(*conversation, mention);
+        if (mention)
+            CallAttention(form, conversation == all.Shown(), nick, conversation->Name, text);
     } else if (IsChannelName(target.view()) && all.Shown()) {
         form.AddSystemMsg("[" + nick + "] to " + target + " : " + text);
     } else {
-        form.AddDialogMsg(nick, text);
+        AddDialogLines(form, *form.BigText1, nick, text, mention);
+        if (mention)
+            CallAttention(form, true, nick, ShortString(target.view()), text);
     }
 }
 

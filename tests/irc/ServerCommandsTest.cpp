@@ -3,6 +3,8 @@
 
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
+#include "irc/Attention.h"
+#include "irc/PaneRows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,48 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"Notice", ":bob!b@h NOTICE #c :hi", {"[bob      ] NOTICE [hi]", clBlue}},
         DialogCase{"ServerNotice", ":irc.x NOTICE me :going down", {"[irc.x    ] NOTICE [going down]", clBlue}}),
     CaseName);
+
+// Another user's line that names the user is on a ground of its own, all
+// its rows, and calls for attention in a window that is not active.
+TEST_F(CommandsTest, AMentionOfTheUserIsHighlighted)
+{
+    struct Case {
+        const char* line;
+        bool mention;
+    };
+    const Case cases[] = {
+        {":bob!b@h PRIVMSG #c :me: hi", true},
+        {":bob!b@h PRIVMSG #c :meet ME later", true},
+        {":bob!b@h PRIVMSG #c :meet you later", false},
+        {":bob!b@h PRIVMSG #c :\x02me\x02, bold", true},
+        {":bob!b@h PRIVMSG #c :\x01" "ACTION waves at me\x01", true},
+        {":bob!b@h NOTICE me :about me", true},
+        // The user's own line is no mention.
+        {":me!u@h PRIVMSG #c :talking about me", false},
+    };
+    int urgencies = 0;
+    static int* counted = nullptr;
+    counted = &urgencies;
+    const auto defaultUrgency = TAttention::RaiseUrgency;
+    TAttention::RaiseUrgency = [](QWidget*) { ++*counted; };
+    int expected = 0;
+    for (const Case& c : cases) {
+        IRCForm->BigText1->Clear();
+        Receive(c.line);
+        ASSERT_EQ(IRCForm->BigText1->Count(), 1) << c.line;
+        EXPECT_EQ(IRCForm->BigText1->LineAttributes(0).Background, c.mention ? MentionBackground : clWhite) << c.line;
+        expected += c.mention;
+        EXPECT_EQ(urgencies, expected) << c.line;
+    }
+
+    // Every row of a long mention.
+    IRCForm->BigText1->Clear();
+    Receive(LineString(":bob!b@h PRIVMSG #c :me " + std::string(200, 'x')));
+    ASSERT_GT(IRCForm->BigText1->Count(), 1);
+    for (int32_t row = 0; row < IRCForm->BigText1->Count(); ++row)
+        EXPECT_EQ(IRCForm->BigText1->LineAttributes(row).Background, MentionBackground) << row;
+    TAttention::RaiseUrgency = defaultUrgency;
+}
 
 // --- channel events: the system pane and the user list ---
 
