@@ -12,6 +12,8 @@ rounds are printed.
 Runs per round:
   chat      the program with its Chat page in front (the dialog pane shown)
   hidden    the program with its Channels page in front
+  spread    the Chat page shown, the messages spread over 20 joined channels, the
+            first of them (#bench) shown
   before    the Chat page shown, of another build of the program (--before)
   hexchat   HexChat with the #bench channel shown (left out with --no-hexchat)
 and once at the end:
@@ -212,10 +214,13 @@ class Run:
 
 
 # ------------------------------------------------------------------ clients
-def run_chatova(program, n, page, keys=False, timeout=900):
+SPREAD_CHANNELS = 20
+
+
+def run_chatova(program, n, page, keys=False, timeout=900, channels=1):
     run = Run(n, page)
     try:
-        run.start_server("--accept-any-pong", "--delay", str(DELAY))
+        run.start_server("--accept-any-pong", "--delay", str(DELAY), "--channels", str(channels))
         config = os.path.join(run.tmp, "config", "chatova")
         os.makedirs(config)
         with open(os.path.join(config, "CHATOVA.INI"), "w") as f:
@@ -344,7 +349,7 @@ def main():
     ap.add_argument("--no-long", action="store_true", help="leave out the run with the long burst")
     ap.add_argument("--json-out", help="append every run's figures to this file")
     a = ap.parse_args()
-    kinds = ["chat", "hidden"] + (["before"] if a.before else []) + ([] if a.no_hexchat else ["hexchat"])
+    kinds = ["chat", "spread", "hidden"] + (["before"] if a.before else []) + ([] if a.no_hexchat else ["hexchat"])
     results = {k: [] for k in kinds}
 
     def record(r, kind, res):
@@ -360,7 +365,8 @@ def main():
                 res = run_hexchat(a.n)
             else:
                 program = a.before if kind == "before" else a.program
-                res = run_chatova(program, a.n, "hidden" if kind == "hidden" else "chat")
+                res = run_chatova(program, a.n, "hidden" if kind == "hidden" else "chat",
+                                  channels=SPREAD_CHANNELS if kind == "spread" else 1)
             results[kind].append(res)
             record(r + 1, kind, res)
     long = None if a.no_long else run_chatova(a.program, 10 * a.n, "chat", keys=True)
@@ -375,6 +381,8 @@ def main():
         if times:
             medians[kind] = statistics.median(times)
             print("  %-8s %7.3f s  peak %6.1f MB" % (kind, medians[kind], statistics.median(peaks)))
+    if "chat" in medians and "spread" in medians:
+        print("  spread / chat  %.2f" % (medians["spread"] / medians["chat"]))
     if "chat" in medians and "hidden" in medians:
         print("  chat / hidden  %.2f" % (medians["chat"] / medians["hidden"]))
     if "chat" in medians and "hexchat" in medians:
