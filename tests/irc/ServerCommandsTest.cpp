@@ -63,7 +63,7 @@ TEST_F(CommandsTest, AMentionOfTheUserIsHighlighted)
         {":bob!b@h PRIVMSG #c :meet you later", false},
         {":bob!b@h PRIVMSG #c :\x02me\x02, bold", true},
         {":bob!b@h PRIVMSG #c :\x01" "ACTION waves at me\x01", true},
-        {":bob!b@h NOTICE me :about me", true},
+        {":bob!b@h NOTICE #c :about me", true},
         // The user's own line is no mention.
         {":me!u@h PRIVMSG #c :talking about me", false},
     };
