@@ -17,6 +17,7 @@ bool Welcomed = false;
 bool FormInitialised = false;
 bool EndedHere = false;
 TServerSupport ServerSupport;
+TAccountLogin AccountLogin;
 
 int16_t DesignWidth = 0;
 int16_t DesignHeight = 0;
@@ -57,6 +58,7 @@ void ResetConnectionState()
     FormInitialised = false;
     EndedHere = false;
     ServerSupport = {};
+    AccountLogin = {};
     DesignWidth = 0;
     DesignHeight = 0;
     DesignLefts.fill(0);

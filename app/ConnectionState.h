@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/AccountSettings.h"
+#include "irc/Capabilities.h"
 #include "irc/JoinedChannels.h"
 #include "irc/ReconnectPolicy.h"
 #include "irc/ServerSupport.h"
@@ -41,6 +43,14 @@ extern bool EndedHere;
 // What the server of the connection supports (its 004 and 005 replies).
 extern TServerSupport ServerSupport;
 
+// The capability negotiation and the account login of the connection
+// (irc/AccountLogin.cpp), with the account settings read for it.
+struct TAccountLogin {
+    TCapNegotiation Negotiation;
+    TAccountSettings Account;
+};
+extern TAccountLogin AccountLogin;
+
 // The main window's proportional resizing reference.
 extern int16_t DesignWidth;
 extern int16_t DesignHeight;
@@ -61,6 +71,8 @@ struct TConnectionTimes {
     int LostAfter = 120000; // silence after which the connection is lost
     int WakeLook = 2000;    // between two comparisons of the clocks (irc/WakeWatch.h)
     int WakeAnswer = 10000; // for the answer to the probe sent after the machine woke
+    int CapAnswer = 3000;   // for each answer of the capability negotiation
+    int SaslAnswer = 15000; // for the account login to end
 };
 extern TConnectionTimes ConnectionTimes;
 // What the received lines waiting behind an open box may take

@@ -135,6 +135,10 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     // A coarse timer may run out a twentieth early; the wait is a minimum.
     ReconnectTimer->setTimerType(Qt::PreciseTimer);
     connect(ReconnectTimer, &QTimer::timeout, this, &TIRCForm::ReconnectNow);
+    CapTimer = new QTimer(this);
+    CapTimer->setObjectName(QStringLiteral("CapTimer"));
+    CapTimer->setSingleShot(true);
+    connect(CapTimer, &QTimer::timeout, this, &TIRCForm::CapTimerTimer);
     WakeWatch = new TWakeWatch(this);
     connect(WakeWatch, &TWakeWatch::Woke, this, &TIRCForm::MachineWoke);
     WakeWatch->Start(ConnectionTimes.WakeLook, ConnectionTimes.Check);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class TSocket;
 class QObject;
@@ -133,6 +134,11 @@ public slots:
     // Sends Text + CR LF; the traffic log gets a copy (an OPER password
     // masked) whether or not a connection is up, the socket only when it is.
     void SendMsgToServer(const ShortString& Text);
+    // The same for a line of the login that may pass the 255-byte wire
+    // line (a server password, a piece of the account's credentials): up to
+    // the protocol's 510 bytes before CR LF. Its secret is masked in the
+    // log as every password is (PASS, AUTHENTICATE, OPER).
+    void SendLoginLine(std::string_view Text);
     // A raw line typed in the debug box: logged as typed, then sent.
     void AnalystUserInput(const ShortString& Text);
 
@@ -238,6 +244,23 @@ public slots:
     // Closes the connection's socket without QUIT (bound to no control).
     void CloseButtonClick(QObject* Sender = nullptr);
 
+    // --- capability negotiation and account login (irc/AccountLogin.cpp) ---
+    // With the first login step: the server password (PASS) when there is
+    // one, then "CAP LS 302"; the account settings are read for the
+    // connection here.
+    void BeginCapabilities();
+    // The CAP and AUTHENTICATE lines of the server; false for a line that
+    // is neither, or a request for credentials the login did not ask for.
+    bool AccountLine();
+    // The replies of the account login (900 to 908) while it runs, and the
+    // refusal of CAP by a server that does not know it; false for others.
+    bool AccountReply(int ReplyCode);
+    // The welcome came: whatever the negotiation still waited for is over.
+    void CapabilitiesWelcomed();
+    // The server's answer did not come in time: the negotiation ends and
+    // the registration goes on.
+    void CapTimerTimer();
+
     // --- reconnecting (irc/Reconnect.cpp) ---
     // IRC Server > Reconnect automatically (checked: on), as the settings
     // file keeps it.
@@ -264,6 +287,9 @@ public slots:
 public:
     // Runs out when the next attempt to reconnect is due.
     class QTimer* ReconnectTimer = nullptr;
+    // Runs out when the server's answer in the capability negotiation or
+    // the account login is overdue.
+    class QTimer* CapTimer = nullptr;
     // Tells when the machine woke from a sleep.
     class TWakeWatch* WakeWatch = nullptr;
 

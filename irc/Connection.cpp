@@ -1,5 +1,7 @@
 // The connection lifecycle of the main window: the Connect command, the
-// login timer that sends NICK and USER half a second apart and then checks
+// login timer that sends NICK (after the server password and the start of
+// the capability negotiation, irc/AccountLogin.cpp) and USER half a second
+// apart and then checks
 // every 30 seconds that the connection still exists and still speaks, the
 // connect time-out, a connection the server closed, and the Disconnect and
 // Exit commands. What follows a loss when the program reconnects by itself
@@ -16,6 +18,8 @@
 #include "platform/ScreenCursor.h"
 #include "platform/Timer.h"
 #include "widgets/BigText.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -209,6 +213,7 @@ void TIRCForm::SXConnectMsg()
     SecondNickTried = 0;
     Welcomed = false;
     CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
+    BeginCapabilities();
     SendMsgToServer("NICK :" + CurrentNick);
     LoginStep = 2;
 }
@@ -248,6 +253,8 @@ void TIRCForm::EndAttempt()
     ClientSocket1->Close();
     ClientSocket1->StopTimeOut();
     LoginStep = 0;
+    CapTimer->stop();
+    AccountLogin.Negotiation.Step = TCapNegotiation::TStep::Off;
 }
 
 void TIRCForm::Disconnect1Click(QObject*)

@@ -8,9 +8,12 @@
 // stays open. The waiting lines are interpreted in slices of a few
 // milliseconds, the window's paints and keys served between them; reads
 // meanwhile add their lines behind them, the probes answered as they come.
+// Message tags before a line are left out as it arrives
+// (irc/MessageTags.h).
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/MessageTags.h"
 #include "irc/PaneRows.h"
 #include "net/Sockets.h"
 #include "platform/Exception.h"
@@ -87,14 +90,14 @@ void TIRCForm::ReceiveChunk(const ShortString& Chunk)
         const char c = chunk[at];
         if (c != '\r' && c != '\n')
             continue;
-        line += chunk.substr(start, at - start); // a full buffer drops the rest
+        AppendLinePart(line, chunk.substr(start, at - start));
         arrived(line);
         line.clear();
         if (c == '\r' && at + 1 < chunk.size() && chunk[at + 1] == '\n')
             ++at;
         start = at + 1;
     }
-    line += chunk.substr(start);
+    AppendLinePart(line, chunk.substr(start));
 
     // Set before any of the lines is interpreted, so that a disconnect in
     // their handling, which empties it, has the last word.

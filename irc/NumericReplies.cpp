@@ -20,18 +20,6 @@
 
 namespace {
 
-// The reply's parameters from token first on, the last one included also
-// when it came without ':' and so stays uncounted.
-std::vector<std::string_view> parametersFrom(int first)
-{
-    std::vector<std::string_view> parameters;
-    for (int i = first; i <= CurrentTokenCount; ++i)
-        parameters.push_back(token(i).view());
-    if (!parameters.empty() && parameters.back().empty())
-        parameters.pop_back();
-    return parameters;
-}
-
 // " " + token first + " " + ... + token last.
 LineString eachWithBlankBefore(int first, int last)
 {
@@ -164,7 +152,7 @@ void unknownReply(TIRCForm& form, int count)
 bool refusesModeQuestion()
 {
     LineString text = token(3) + ":";
-    for (std::string_view parameter : parametersFrom(4))
+    for (std::string_view parameter : ParametersFrom(4))
         text += " " + LineString(parameter);
     return ChannelModeBox->QuestionRefused(token(3).view(), text.toQString()) ||
            UserModeBox->QuestionRefused(token(3).view(), text.toQString());
@@ -175,11 +163,13 @@ bool refusesModeQuestion()
 void TIRCForm::NumericReply(int ReplyCode)
 {
     const int count = CurrentTokenCount;
+    if (AccountReply(ReplyCode))
+        return;
     // The replies that say what the server supports are shown as before.
     if (ReplyCode == RPL_MYINFO)
-        ServerSupport.ReadMyInfo(parametersFrom(3));
+        ServerSupport.ReadMyInfo(ParametersFrom(3));
     else if (ReplyCode == RPL_ISUPPORT)
-        ServerSupport.ReadISupport(parametersFrom(3));
+        ServerSupport.ReadISupport(ParametersFrom(3));
     switch (ReplyCode) {
     case RPL_WHOISUSER:
         WhoisBox->show();
@@ -240,11 +230,11 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     // The modes a mode dialog asked for; others are shown as unknown replies.
     case RPL_CHANNELMODEIS:
-        if (!ChannelModeBox->ModesReplied(parametersFrom(3)))
+        if (!ChannelModeBox->ModesReplied(ParametersFrom(3)))
             unknownReply(*this, count);
         break;
     case RPL_UMODEIS:
-        if (!UserModeBox->ModesReplied(parametersFrom(3)))
+        if (!UserModeBox->ModesReplied(ParametersFrom(3)))
             unknownReply(*this, count);
         break;
     case RPL_YOURHOST:
@@ -255,6 +245,7 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     case RPL_WELCOME:
         Welcomed = true;
+        CapabilitiesWelcomed();
         // The welcome names the nick the server registered (one it cut to
         // its length, say); from here on only its NICK echo changes it.
         if (!token(2).isEmpty()) {

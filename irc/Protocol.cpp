@@ -23,6 +23,16 @@ const LineString& token(int index)
     return index >= 0 && index < int(TokenTable.size()) ? TokenTable[size_t(index)] : none;
 }
 
+std::vector<std::string_view> ParametersFrom(int first)
+{
+    std::vector<std::string_view> parameters;
+    for (int i = first; i <= CurrentTokenCount; ++i)
+        parameters.push_back(token(i).view());
+    if (!parameters.empty() && parameters.back().empty())
+        parameters.pop_back();
+    return parameters;
+}
+
 int16_t SplitServerLine(const LineString& Line, std::array<LineString, 101>& Tokens)
 {
     for (LineString& token : Tokens)

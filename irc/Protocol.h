@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The protocol's rules for the lines on the wire, apart from any window:
 // the room of a sent line, where a command ends, a server line's split into
@@ -15,6 +16,9 @@
 // 255-byte wire line.
 constexpr std::string_view LineEnd = "\r\n";
 constexpr size_t MaxCommandText = ShortString::MaxLength - LineEnd.size();
+// The protocol's own limit of a line, for the few lines that need more
+// than the wire line (the login's passwords).
+constexpr size_t MaxProtocolCommand = 512 - LineEnd.size();
 
 // A line feed, carriage return or NUL inside a command would end it on the
 // wire and start another: only the text before the first one is the command.
@@ -35,4 +39,7 @@ LineString UserHostOf(const LineString& Text);
 // The handlers' reading of the token table: the token at index of the line
 // split last; past the table's end an empty text, like a missing token.
 const LineString& token(int index);
+// The line's parameters from token first on, the last one included also
+// when it came without ':' and so stays uncounted.
+std::vector<std::string_view> ParametersFrom(int first);
 

@@ -61,11 +61,24 @@ enum ReplyCode : int {
     RPL_TIME = 391,
 
     // The error replies run from ERR_NOSUCHNICK to ERR_USERSDONTMATCH;
-    // these four of them have handling of their own.
+    // these four of them have handling of their own, and so have
+    // ERR_UNKNOWNCOMMAND and ERR_NOTREGISTERED when they answer CAP.
     ERR_NOSUCHNICK = 401,
+    ERR_UNKNOWNCOMMAND = 421,
     ERR_NOMOTD = 422,
     ERR_ERRONEUSNICKNAME = 432,
     ERR_NICKNAMEINUSE = 433,
     ERR_NOOPERHOST = 491,
+    ERR_NOTREGISTERED = 451,
     ERR_USERSDONTMATCH = 502,
+
+    // The account login while registering (irc/Sasl.h).
+    RPL_LOGGEDIN = 900,
+    ERR_NICKLOCKED = 902,
+    RPL_SASLSUCCESS = 903,
+    ERR_SASLFAIL = 904,
+    ERR_SASLTOOLONG = 905,
+    ERR_SASLABORTED = 906,
+    ERR_SASLALREADY = 907,
+    RPL_SASLMECHS = 908,
 };

@@ -17,24 +17,53 @@ bool isContinuationByte(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-bool startsWithOper(std::string_view text)
+// The commands that carry a secret, and the blanks after which it begins:
+// the operator login's password, the server password, the account's
+// credentials. Command words are case-insensitive to the server, so any
+// spelling carries one.
+struct TSecretCommand {
+    std::string_view word; // with its blank
+    int blanks;
+};
+constexpr TSecretCommand secretCommands[] = {{"OPER ", 2}, {"PASS ", 1}, {"AUTHENTICATE ", 1}};
+
+// What AUTHENTICATE also carries besides credentials: the mechanism, the
+// empty answer, the abort.
+bool isAuthenticateWord(std::string_view argument)
 {
-    // Command words are case-insensitive to the server, so any spelling
-    // of OPER carries a password.
-    return text.size() >= 5 && QByteArrayView(text.data(), 5).compare("OPER ", Qt::CaseInsensitive) == 0;
+    return argument == "PLAIN" || argument == "EXTERNAL" || argument == "+" || argument == "*";
 }
 
-// The copy for the traffic log: after the second blank of an operator
-// login (the password) every character reads '*'.
-ShortString forLog(std::string_view text)
+// Where the secret of a line begins; npos for a line without one.
+size_t secretStart(std::string_view text)
 {
-    if (!startsWithOper(text))
-        return ShortString(text);
-    const size_t secondBlank = text.find(' ', 5);
-    if (secondBlank == std::string_view::npos)
-        return ShortString(text);
-    ShortString masked(text.substr(0, secondBlank + 1));
-    for (char c : text.substr(secondBlank + 1))
+    for (const TSecretCommand& command : secretCommands) {
+        const size_t length = command.word.size();
+        if (text.size() < length ||
+            QByteArrayView(text.data(), qsizetype(length)).compare(command.word, Qt::CaseInsensitive) != 0)
+            continue;
+        size_t start = length;
+        for (int blank = 1; blank < command.blanks; ++blank) {
+            const size_t next = text.find(' ', start);
+            if (next == std::string_view::npos)
+                return std::string_view::npos;
+            start = next + 1;
+        }
+        if (command.word == "AUTHENTICATE " && isAuthenticateWord(text.substr(start)))
+            return std::string_view::npos;
+        return start;
+    }
+    return std::string_view::npos;
+}
+
+// The copy for the traffic log: every character of a secret reads '*'.
+LineString forLog(std::string_view text)
+{
+    const size_t start = secretStart(text);
+    if (start == std::string_view::npos || start >= text.size())
+        return LineString(text);
+    LineString masked(text.substr(0, start));
+    for (char c : text.substr(start))
         if (!isContinuationByte(c))
             masked += '*';
     return masked;
@@ -57,6 +86,17 @@ void TIRCForm::SendMsgToServer(const ShortString& Text)
 
     if (ClientSocket1->Connected() && ServerSocket)
         ServerSocket->SendText(wire);
+}
+
+void TIRCForm::SendLoginLine(std::string_view Text)
+{
+    const std::string_view text = OneCommand(Text).substr(0, MaxProtocolCommand);
+    AddDebugList(forLog(text) + LineEnd, DirSent);
+    if (!ClientSocket1->Connected() || !ServerSocket)
+        return;
+    std::string wire(text);
+    wire += LineEnd;
+    ServerSocket->Send(wire.data(), int16_t(wire.size()));
 }
 
 void TIRCForm::AnalystUserInput(const ShortString& Text)

@@ -269,6 +269,8 @@ void TIRCForm::ServerCommand(int& ReplyCode)
     // Checked first: the error text may be any word ("ERROR :KICK").
     if (isServerError()) {
         serverError(*this);
+    } else if (AccountLine()) {
+        // CAP and AUTHENTICATE belong to the login (irc/AccountLogin.cpp).
     } else if (command == "PRIVMSG") {
         privateMessage(*this);
     } else if (command == "NOTICE") {

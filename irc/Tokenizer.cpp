@@ -34,8 +34,12 @@ void TIRCForm::AnalystServerInput(const LineString& Line, std::array<LineString,
         return;
 
     Count = SplitServerLine(line, Tokens);
-    if (Count < 2)
+    if (Count < 2) {
+        // The server asks for the account's credentials with a line of one
+        // uncounted parameter and no prefix ("AUTHENTICATE +").
+        AccountLine();
         return;
+    }
 
     if (IsNumeric(Tokens[1])) {
         // Digits with blanks inside (a trailing "12 34") raise the

@@ -146,13 +146,13 @@ std::optional<Entry> entryOf(const QByteArray& line)
     return entry;
 }
 
-// A value is at most 255 bytes; a UTF-8 value is cut on a character start,
-// any other value is read as Latin-1, one byte per character.
-QString valueText(const QByteArray& value)
+// A value is at most maxBytes bytes; a UTF-8 value is cut on a character
+// start, any other value is read as Latin-1, one byte per character.
+QString valueText(const QByteArray& value, int maxBytes)
 {
     if (value.isValidUtf8())
-        return QString::fromUtf8(Utf8Cut(value, ShortString::MaxLength));
-    return QString::fromLatin1(value.left(ShortString::MaxLength));
+        return QString::fromUtf8(Utf8Cut(value, maxBytes));
+    return QString::fromLatin1(value.left(maxBytes));
 }
 
 // Index range [begin, end) of the lines of the first section so named.
@@ -220,7 +220,8 @@ void save(const QString& fileName, const Content& stored)
 
 } // namespace
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue,
+                             int maxBytes) const
 {
     const Lines lines = loadForReading(fileName).lines;
     const Range range = findSection(lines, section);
@@ -229,7 +230,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     const qsizetype at = findKey(lines, range, key);
     if (at < 0)
         return defaultValue;
-    return valueText(entryOf(lines[at])->value);
+    return valueText(entryOf(lines[at])->value, maxBytes);
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
@@ -280,7 +281,7 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const
         if (keys.contains(key, Qt::CaseInsensitive))
             continue;
         keys.append(key);
-        values.append(key + '=' + valueText(entry->value));
+        values.append(key + '=' + valueText(entry->value, DefaultMaxValue));
     }
     return values;
 }

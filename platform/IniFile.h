@@ -14,10 +14,15 @@ class TIniFile {
 public:
     explicit TIniFile(QString fileName) : fileName(std::move(fileName)) {}
 
+    static constexpr int DefaultMaxValue = 255;
+
     const QString& FileName() const { return fileName; }
 
-    // A file that is there but cannot be read gives the default.
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A file that is there but cannot be read gives the default. A value
+    // is cut at maxBytes: 255 by the profile rules, more for a value that
+    // must not be cut (a password of the account settings).
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue,
+                       int maxBytes = DefaultMaxValue) const;
     // Raises Exception, naming the file, when the file cannot be read or
     // cannot be written; the file then keeps its earlier contents.
     void WriteString(const QString& section, const QString& key, const QString& value);

@@ -386,7 +386,8 @@ TEST_F(AttemptEnd, AbortWhileConnectingEndsTheAttempt)
     EXPECT_EQ(server.Received(), QByteArray());
 }
 
-// Abort between NICK and USER: QUIT goes out, USER never does.
+// Abort between NICK and USER: QUIT goes out, USER never does. The
+// capability negotiation's start goes with NICK.
 TEST_F(AttemptEnd, AbortDuringTheLoginSendsNoUser)
 {
     app.Connect(server.Port());
@@ -396,5 +397,5 @@ TEST_F(AttemptEnd, AbortDuringTheLoginSendsNoUser)
     QTest::mouseClick(CommonDlg->CancelBtn, Qt::LeftButton);
 
     expectEndedAtConnect();
-    EXPECT_EQ(server.Received(), QByteArray("NICK :NickName1\r\nQUIT\r\n"));
+    EXPECT_EQ(server.Received(), QByteArray("CAP LS 302\r\nNICK :NickName1\r\nQUIT\r\n"));
 }

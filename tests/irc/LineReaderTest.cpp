@@ -73,6 +73,18 @@ const ReadCase readCases[] = {
     {"carriage return at the end of a read, then a line", "", {{"a\r", {"a"}, "\r"}, {"b\n", {"b"}, ""}}},
     {"line feed at the end of a read, then a carriage return", "", {{"a\n", {"a"}, ""}, {"\rb\n", {"", "b"}, ""}}},
     {"line feed ends a line begun in an earlier read", "", {{"PING :x", {}, "PING :x"}, {"y\n", {"PING :xy"}, ""}}},
+    // Message tags before the prefix are left out; the rest is the line.
+    {"message tags left out", "",
+     {{"@time=2026-12-25T10:00:00.000Z;account=bob :bob!b@h PRIVMSG #c :hi\r\n", {":bob!b@h PRIVMSG #c :hi"}, ""}}},
+    {"tags before a line without prefix", "", {{"@a=1 PING :abc\n", {"PING :abc"}, ""}}},
+    {"escaped tag values end at the blank only", "", {{"@k=a\\sb\\:c\\\\;x :s X y\r\n", {":s X y"}, ""}}},
+    {"tags across reads keep only their mark", "",
+     {{"@aaa=b", {}, "@"}, {"bb;c=d", {}, "@"}, {" :s 001 me :hi\r\n", {":s 001 me :hi"}, ""}}},
+    {"tags ending with a read", "", {{"@a=b ", {}, ""}, {":s X y\r", {":s X y"}, "\r"}}},
+    {"tags begun after a line end", "", {{":a X y\r\n@t", {":a X y"}, "@"}, {"=1 :b X y\n", {":b X y"}, ""}}},
+    {"a line of tags alone", "", {{"@a=b\r\n", {"@"}, ""}}},
+    {"an at sign inside a line is the line's own", "", {{":a X @b c\r", {":a X @b c"}, "\r"}}},
+    {"an at sign after a line's start is the line's own", "X", {{"@b c\r", {"X@b c"}, "\r"}}},
 };
 
 class ReadTest : public PipelineTest, public testing::WithParamInterface<ReadCase> {};
@@ -169,6 +181,27 @@ TEST_F(PipelineTest, AKeptLineFeedTakesNoneOfTheLinesBytes)
     form().ReceiveChunk(ShortString(line.substr(509)));
     form().ReceiveChunk(ShortString(std::string_view("\r\n")));
     EXPECT_EQ(std::string(CurrentLine.view()), line);
+}
+
+// Tags take none of the line's 512 bytes: a server may send thousands of
+// bytes of them before a full-length message.
+TEST_F(PipelineTest, LongTagsTakeNoneOfTheLinesBytes)
+{
+    const std::string line = ":bob!b@h PRIVMSG #c :" + std::string(491, 'w');
+    const std::string wire = "@" + std::string(4000, 't') + "=v;k " + line + "\r\n";
+    for (size_t at = 0; at < wire.size(); at += 255)
+        form().ReceiveChunk(ShortString(std::string_view(wire).substr(at, 255)));
+    EXPECT_EQ(std::string(CurrentLine.view()), line);
+    EXPECT_EQ(std::string(TokenTable[3].view()), std::string(491, 'w'));
+}
+
+// The keep-alive probe is answered whatever tags come before it.
+TEST_F(PipelineTest, TaggedProbeIsAnswered)
+{
+    SocketPeer server(form());
+    ASSERT_TRUE(server.Ready());
+    server.Send("@time=2026-12-25T10:00:00.000Z :irc.x PING :abc\r\n");
+    EXPECT_EQ(server.Receive(11).toStdString(), "PONG :abc\r\n");
 }
 
 // Multi-byte text across both limits: a line cut at 512 bytes inside a

@@ -1,0 +1,299 @@
+// The capability negotiation and the account login while registering.
+// With NICK the program sends the server password (PASS) when there is
+// one and "CAP LS 302"; the server then holds the registration until
+// "CAP END". When the settings name an account and the server offers
+// "sasl", the program requests it and logs in (PLAIN or EXTERNAL) before
+// CAP END, so the account is known before any JOIN, also after a
+// reconnect. A server without capabilities (it refuses CAP, registers
+// without answering it, or stays silent for CapAnswer) registers as it
+// always did: nothing here waits for an answer that may not come.
+#include "app/ConnectionState.h"
+#include "app/Irc.h"
+#include "app/Setup.h"
+#include "dialogs/Ircconn.h"
+#include "irc/Capabilities.h"
+#include "irc/PaneRows.h"
+#include "irc/Protocol.h"
+#include "irc/ReplyCodes.h"
+#include "irc/Sasl.h"
+#include "net/Sockets.h"
+#include "platform/ModalBox.h"
+
+#include <QTimer>
+
+namespace {
+
+using TStep = TCapNegotiation::TStep;
+
+TCapNegotiation& negotiation()
+{
+    return AccountLogin.Negotiation;
+}
+
+const TAccountSettings& account()
+{
+    return AccountLogin.Account;
+}
+
+QString mechanismName()
+{
+    return QString::fromLatin1(MechanismName(account().Mechanism));
+}
+
+// The command word of the line being interpreted: token 0 on a line
+// without prefix (as servers send AUTHENTICATE), else token 1.
+int commandIndex()
+{
+    return CurrentLine.view().starts_with(':') ? 1 : 0;
+}
+
+// The negotiation is over: the server may complete the registration. A
+// server that has welcomed the connection is not waiting for it.
+void endNegotiation(TIRCForm& form)
+{
+    form.CapTimer->stop();
+    if (!Welcomed)
+        form.SendMsgToServer("CAP END");
+    negotiation().Step = TStep::Ended;
+}
+
+// An error box, also where no server line is being interpreted (the time-out).
+void accountBox(TIRCForm& form, const QString& text)
+{
+    if (form.InterpretingServerLine())
+        form.ServerLineMessage(text, TMsgDlgType::mtError);
+    else
+        MessageDlg(text, TMsgDlgType::mtError);
+}
+
+QString consequence()
+{
+    return account().DisconnectOnFailure
+               ? QStringLiteral("The connection is closed, as the account settings ask (OnFailure=disconnect).")
+               : QStringLiteral("The connection goes on without the account: channels and services that need it "
+                                "will not admit you.");
+}
+
+// After the failure's own words: the connection closes, or a line in the
+// system pane keeps what happened.
+void goOnOrDisconnect(TIRCForm& form, const QString& reason)
+{
+    if (account().DisconnectOnFailure) {
+        form.Disconnect1Click();
+        ConnectDlg->show();
+        ConnectDlg->raise();
+        return;
+    }
+    form.AddSystemMsg(LineString::fromQString(QStringLiteral("*** Not logged in to the account %1 (%2); going on without it")
+                                                  .arg(account().Shown(), reason)));
+}
+
+// The server cannot log the account in (no capabilities, no SASL, no such
+// mechanism, no answer): told in the system pane, or in a box when the
+// connection closes for it.
+void accountNotUsed(TIRCForm& form, const QString& reason)
+{
+    if (!account().Wanted())
+        return;
+    if (account().DisconnectOnFailure)
+        accountBox(form, QStringLiteral("The account %1 cannot be used: %2.\n\n%3").arg(account().Shown(), reason,
+                                                                                       consequence()));
+    goOnOrDisconnect(form, reason);
+}
+
+// The server refused the login: always a box, which says why and what follows.
+void accountFailed(TIRCForm& form, int code)
+{
+    const QString reason = SaslFailureReason(code, account().Mechanism);
+    const LineString said = token(code == RPL_SASLMECHS ? 4 : 3);
+    QString text = QStringLiteral("Logging in to the account %1 failed: %2.").arg(account().Shown(), reason);
+    if (code == RPL_SASLMECHS)
+        text += QStringLiteral("\nThe server offers: %1.").arg(token(3).toQString());
+    else if (!said.isEmpty())
+        text += QStringLiteral("\nThe server says: %1").arg(WithoutFormatting(said.view()).toQString());
+    endNegotiation(form);
+    accountBox(form, text + QStringLiteral("\n\n") + consequence());
+    goOnOrDisconnect(form, reason);
+}
+
+// The server's whole list of capabilities has come: sasl is requested when
+// an account is to be logged in and the server can do it.
+void capabilitiesListed(TIRCForm& form)
+{
+    const TOfferedCapabilities& offered = negotiation().Offered;
+    QString unusable;
+    if (!account().Wanted()) {
+        endNegotiation(form);
+        return;
+    }
+    if (!offered.Offers("sasl"))
+        unusable = QStringLiteral("the server does not offer an account login (SASL)");
+    else if (!OffersMechanism(offered.Value("sasl"), MechanismName(account().Mechanism)))
+        unusable = QStringLiteral("the server does not offer the login mechanism %1 (only %2)")
+                       .arg(mechanismName(), QString::fromUtf8(offered.Value("sasl")));
+    else if (account().Mechanism == TSaslMechanism::External && !(ServerSocket && ServerSocket->Secure()))
+        unusable = QStringLiteral("EXTERNAL logs in with the client certificate, which needs a secure connection");
+    if (!unusable.isEmpty()) {
+        endNegotiation(form);
+        accountNotUsed(form, unusable);
+        return;
+    }
+    negotiation().Step = TStep::Requesting;
+    form.SendMsgToServer("CAP REQ :sasl");
+    form.CapTimer->start(ConnectionTimes.CapAnswer);
+}
+
+// The answer to the request for sasl.
+void capabilitiesAnswered(TIRCForm& form, const TCapReply& reply)
+{
+    bool granted = false;
+    if (reply.subcommand == "ACK")
+        for (const TCapability& item : CapabilityList(reply.list))
+            granted = granted || item.name == "sasl";
+    if (!granted) {
+        endNegotiation(form);
+        accountNotUsed(form, QStringLiteral("the server refused the account login (SASL)"));
+        return;
+    }
+    negotiation().Step = TStep::Authenticating;
+    form.SendMsgToServer("AUTHENTICATE " + ShortString(MechanismName(account().Mechanism)));
+    form.CapTimer->start(ConnectionTimes.SaslAnswer);
+}
+
+void capabilityLine(TIRCForm& form, int at)
+{
+    const std::optional<TCapReply> reply = ReadCapReply(ParametersFrom(at + 1));
+    // Garbage is no answer: the time-out still ends the negotiation.
+    if (!reply)
+        return;
+    TCapNegotiation& state = negotiation();
+    state.ServerAnswered = true;
+    if (reply->subcommand == "LS" && state.Step == TStep::Listing) {
+        state.Offered.Add(reply->list);
+        if (!reply->more)
+            capabilitiesListed(form);
+    } else if ((reply->subcommand == "ACK" || reply->subcommand == "NAK") && state.Step == TStep::Requesting) {
+        capabilitiesAnswered(form, *reply);
+    }
+}
+
+// The server asks for the credentials ("AUTHENTICATE +"): once, and only
+// for the login the program began. Any other request is not answered, so
+// that no password goes where it was not asked for.
+bool credentialsAsked(TIRCForm& form, int at)
+{
+    TCapNegotiation& state = negotiation();
+    if (state.Step != TStep::Authenticating || state.CredentialsSent || token(at + 1) != "+")
+        return false;
+    state.CredentialsSent = true;
+    if (account().Mechanism == TSaslMechanism::External) {
+        // The certificate of the connection is the credential.
+        form.SendMsgToServer("AUTHENTICATE +");
+        return true;
+    }
+    const QByteArray message = PlainMessage(account().Name.toUtf8().toStdString(),
+                                            account().Password.toUtf8().toStdString());
+    for (const std::string& piece : AuthenticatePieces(std::string_view(message.constData(), size_t(message.size()))))
+        form.SendLoginLine("AUTHENTICATE " + piece);
+    return true;
+}
+
+} // namespace
+
+void TIRCForm::BeginCapabilities()
+{
+    AccountLogin = {};
+    AccountLogin.Account = ReadAccountSettings(SettingsFile());
+    const QByteArray serverPassword = AccountLogin.Account.ServerPassword.toUtf8();
+    // Before everything else: a bouncer knows the user by it.
+    if (!serverPassword.isEmpty())
+        SendLoginLine("PASS :" + serverPassword.toStdString());
+    negotiation().Step = TStep::Listing;
+    SendMsgToServer("CAP LS 302");
+    CapTimer->start(ConnectionTimes.CapAnswer);
+}
+
+bool TIRCForm::AccountLine()
+{
+    const int at = commandIndex();
+    if (token(at) == "CAP") {
+        capabilityLine(*this, at);
+        return true;
+    }
+    return token(at) == "AUTHENTICATE" && credentialsAsked(*this, at);
+}
+
+bool TIRCForm::AccountReply(int ReplyCode)
+{
+    TCapNegotiation& state = negotiation();
+    // A server that does not know CAP says so, to the LS and to the END
+    // after the time-out alike; old servers refuse every command before
+    // the registration.
+    const bool refusesCap = (ReplyCode == ERR_UNKNOWNCOMMAND && token(3) == "CAP") ||
+                            (ReplyCode == ERR_NOTREGISTERED && state.Step == TStep::Listing);
+    if (refusesCap && !state.ServerAnswered && state.Step != TStep::Off) {
+        if (state.Step == TStep::Listing) {
+            CapTimer->stop();
+            state.Step = TStep::Ended;
+            accountNotUsed(*this, QStringLiteral("the server does not negotiate capabilities, so it offers no "
+                                                 "account login (SASL)"));
+        }
+        return true;
+    }
+    switch (SaslOutcomeOf(ReplyCode)) {
+    case TSaslOutcome::LoggedIn:
+        AddSystemMsg("*** You are now logged in as " + token(4));
+        return true;
+    case TSaslOutcome::Success:
+        if (state.Step != TStep::Authenticating)
+            return false;
+        endNegotiation(*this);
+        return true;
+    case TSaslOutcome::Failure:
+        if (state.Step != TStep::Authenticating)
+            return false;
+        accountFailed(*this, ReplyCode);
+        return true;
+    case TSaslOutcome::None:
+        break;
+    }
+    return false;
+}
+
+void TIRCForm::CapabilitiesWelcomed()
+{
+    TCapNegotiation& state = negotiation();
+    if (state.Step == TStep::Off || state.Step == TStep::Ended)
+        return;
+    CapTimer->stop();
+    state.Step = TStep::Ended;
+    accountNotUsed(*this, QStringLiteral("the server registered the connection without an account login (SASL)"));
+}
+
+void TIRCForm::CapTimerTimer()
+{
+    TCapNegotiation& state = negotiation();
+    QString reason;
+    switch (state.Step) {
+    case TStep::Listing:
+        reason = state.ServerAnswered ? QStringLiteral("the server's list of capabilities did not end within %1 s")
+                                      : QStringLiteral("the server did not answer CAP within %1 s");
+        reason = reason.arg(ConnectionTimes.CapAnswer / 1000.0);
+        break;
+    case TStep::Requesting:
+        reason = QStringLiteral("the server did not answer the request for SASL within %1 s")
+                     .arg(ConnectionTimes.CapAnswer / 1000.0);
+        break;
+    case TStep::Authenticating:
+        // The server is told that the login is given up.
+        SendMsgToServer("AUTHENTICATE *");
+        reason = QStringLiteral("the server did not finish the account login within %1 s")
+                     .arg(ConnectionTimes.SaslAnswer / 1000.0);
+        break;
+    case TStep::Off:
+    case TStep::Ended:
+        return;
+    }
+    endNegotiation(*this);
+    accountNotUsed(*this, reason);
+}
