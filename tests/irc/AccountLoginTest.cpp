@@ -177,16 +177,18 @@ TEST_P(AccountLoginTest, SentToldAndBoxed)
     expected.insert(expected.end(), c.sent.begin(), c.sent.end());
     EXPECT_EQ(sentAfterLogin(), expected);
     const std::string shown = systemText();
-    for (const std::string& part : c.systemHas)
+    for (const std::string& part : c.systemHas) {
         EXPECT_NE(shown.find(part), std::string::npos) << part << " in\n" << shown;
+    }
     const std::vector<QString> errors = boxes.messages(TMsgDlgType::mtError);
     if (c.boxHas.empty()) {
         EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
     } else {
         ASSERT_EQ(errors.size(), 1u);
-        for (const std::string& part : c.boxHas)
+        for (const std::string& part : c.boxHas) {
             EXPECT_TRUE(errors.front().contains(QString::fromStdString(part))) << part << " in\n"
                                                                                << errors.front().toStdString();
+        }
     }
 }
 
@@ -240,10 +242,11 @@ TEST_P(SilentServerTest, RegistrationGoesOn)
     expected.insert(expected.end(), c.sent.begin(), c.sent.end());
     EXPECT_EQ(sentAfterLogin(), expected);
     const std::string shown = systemText();
-    if (c.told.empty())
+    if (c.told.empty()) {
         EXPECT_EQ(shown.find("Not logged in"), std::string::npos) << shown;
-    else
+    } else {
         EXPECT_NE(shown.find(c.told), std::string::npos) << shown;
+    }
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -316,8 +319,9 @@ TEST_F(AccountLogin, CredentialsReachTheServerWhole)
     EXPECT_EQ(pieces, 2) << wire.toStdString();
     EXPECT_EQ(QByteArray::fromBase64(message), "ann" + QByteArray(1, '\0') + "ann" + QByteArray(1, '\0') +
                                                    QByteArray::fromStdString(password));
-    for (const std::string& line : sent())
+    for (const std::string& line : sent()) {
         EXPECT_EQ(line.find("p\xc3\xa4ss"), std::string::npos) << "the log shows no password: " << line;
+    }
 }
 
 TEST_F(AccountLogin, ServerPasswordReachesTheServerWhole)

@@ -195,8 +195,9 @@ TEST(SaslFailureReason, SaysWhyInWords)
               QStringLiteral("the server did not accept the client certificate for the account"));
     EXPECT_EQ(SaslFailureReason(908, TSaslMechanism::External),
               QStringLiteral("the server does not offer the login mechanism EXTERNAL"));
-    for (int code : {902, 905, 906})
+    for (int code : {902, 905, 906}) {
         EXPECT_FALSE(SaslFailureReason(code, TSaslMechanism::Plain).contains(QStringLiteral("reply"))) << code;
+    }
 }
 
 } // namespace
