@@ -175,6 +175,15 @@ bool TIRCForm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+void TIRCForm::closeEvent(QCloseEvent* event)
+{
+    // However the window is closed, the server hears the program leave;
+    // the window goes first, so the wait for the server is not seen.
+    hide();
+    SayGoodbye();
+    QMainWindow::closeEvent(event);
+}
+
 // The form's size is the window's outer size. The frame's size is known only
 // once the window system has framed the shown window, which it reports with
 // a move; the client area then gets what the frame leaves of the outer size,

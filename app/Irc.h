@@ -102,6 +102,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void collectComponents();
@@ -139,6 +140,8 @@ public slots:
     // the protocol's 510 bytes before CR LF. Its secret is masked in the
     // log as every password is (PASS, AUTHENTICATE, OPER).
     void SendLoginLine(std::string_view Text);
+    // Whether a line sent now reaches the server: the socket is connected.
+    bool ConnectedToServer() const;
     // A raw line typed in the debug box: logged as typed, then sent.
     void AnalystUserInput(const ShortString& Text);
 
@@ -202,11 +205,13 @@ public slots:
 
     // --- connection lifecycle (irc/Connection.cpp) ---
     // IRC Server > Connect: the nick and full name from the settings into
-    // the connect dialog, the panes cleared, the dialog shown.
+    // the connect dialog, the dialog shown; the panes stay as they are.
     void Connect1Click(QObject* Sender = nullptr);
     // The connect dialog's OK: the connection there is ends without QUIT,
-    // and one to Host and Port (over TLS when Secure) is opened; the status
-    // box shows it connecting. It is the server a loss reconnects to.
+    // every conversation ends and the panes, the lists and the channel
+    // fields are emptied, and a connection to Host and Port (over TLS when
+    // Secure) is opened; the status box shows it connecting. It is the
+    // server a loss reconnects to.
     void OpenConnection(const ShortString& Host, uint16_t Port, bool Secure);
     // The socket part of it, also for an attempt to reconnect.
     void OpenSocket(const ShortString& Host, uint16_t Port, bool Secure);
@@ -239,8 +244,12 @@ public slots:
     // QUIT, the socket closed (in every state of the attempt), no login
     // step left, the window back to Idle.
     void Disconnect1Click(QObject* Sender = nullptr);
-    // Closes the main window, which ends the program; no QUIT is sent.
+    // Closes the main window, which ends the program.
     void Exit1Click(QObject* Sender = nullptr);
+    // The program ends (its window closes): no reconnect follows, and a
+    // connection says "QUIT :Chatova 1.0" and is closed once the server
+    // has taken it (two seconds at most).
+    void SayGoodbye();
     // Closes the connection's socket without QUIT (bound to no control).
     void CloseButtonClick(QObject* Sender = nullptr);
 

@@ -61,9 +61,9 @@ const char* echoMarker(MessageKind kind)
 }
 
 // What the field holds, however long, as UTF-8.
-std::string typedText(const TIRCForm& form)
+std::string typedText(const QString& typed)
 {
-    return form.Edit2->text().toUtf8().toStdString();
+    return typed.toUtf8().toStdString();
 }
 
 // A paste of more lines than this asks before they go, as a slip of the
@@ -75,27 +75,40 @@ constexpr size_t LinesSentUnasked = 5;
 // sends each as a message, in order: a line beginning with "/" in it is
 // text, not a command. Lines of nothing but blanks and control characters
 // are not messages, so nothing goes out for them. Returns whether the
-// field is done with; a paste the user chose not to send stays in it.
-bool sendTyped(TIRCForm& form, EchoRule echo)
+// field is done with; what would go out while there is no connection stays
+// in it, to be sent once there is one, and so does a paste the user chose
+// not to send.
+bool sendTyped(TIRCForm& form, const QString& typed, EchoRule echo)
 {
-    const std::string text = typedText(form);
+    const std::string text = typedText(typed);
     const std::vector<std::string_view> lines = MessageLines(text);
+    // A single line may be a command; "//" makes it a message beginning with "/".
+    std::string single = lines.size() == 1 ? std::string(lines.front()) : std::string();
     if (lines.size() == 1) {
-        std::string line(lines.front());
-        if (!RunSlashCommand(form, line, echo))
-            if (const std::optional<MessageKind> kind = selectedKind(form))
-                SendChatMessage(form, *kind, ShortString::fromQString(form.UserName->text()), line, echo);
-        return true;
+        switch (RunSlashCommand(form, single, echo)) {
+        case TSlashResult::Done:
+            return true;
+        case TSlashResult::NotSent:
+            return false;
+        case TSlashResult::Message:
+            break;
+        }
     }
     const std::optional<MessageKind> kind = selectedKind(form);
     if (lines.empty() || !kind)
         return true;
-    const QString recipient = form.UserName->text();
-    if (lines.size() > LinesSentUnasked &&
-        !QuestionDlg(QStringLiteral("Send %1 lines to %2?").arg(lines.size()).arg(recipient)))
+    if (RefusedWithoutConnection(form))
+        return false;
+    const ShortString recipient = ShortString::fromQString(form.UserName->text());
+    if (lines.size() == 1) {
+        SendChatMessage(form, *kind, recipient, single, echo);
+        return true;
+    }
+    if (lines.size() > LinesSentUnasked
+        && !QuestionDlg(QStringLiteral("Send %1 lines to %2?").arg(lines.size()).arg(form.UserName->text())))
         return false;
     for (const std::string_view line : lines)
-        SendChatMessage(form, *kind, ShortString::fromQString(recipient), line, echo);
+        SendChatMessage(form, *kind, recipient, line, echo);
     return true;
 }
 
@@ -121,11 +134,19 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
     }
 }
 
+bool RefusedWithoutConnection(TIRCForm& form)
+{
+    if (form.ConnectedToServer())
+        return false;
+    form.AddSystemMsg("*** Not sent: there is no connection to a server");
+    return true;
+}
+
 void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
     if (Key != EnterKeyCode)
         return;
-    if (sendTyped(*this, EchoRule::OmitChannel))
+    if (sendTyped(*this, Edit2->text(), EchoRule::OmitChannel))
         Edit2->clear();
     // The Enter key has no further effect.
     Key = 0;
@@ -133,14 +154,15 @@ void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 
 void TIRCForm::SendButtonClick(QObject*)
 {
-    if (sendTyped(*this, EchoRule::AlwaysRecipient))
+    if (sendTyped(*this, Edit2->text(), EchoRule::AlwaysRecipient))
         Edit2->clear();
 }
 
 void TIRCForm::AddFaceButtonClick(QObject*)
 {
-    Edit2->setText(Edit2->text() + " " + FaceCB->currentText());
-    SendButtonClick();
+    // A line that is not sent stays as typed, without the face.
+    if (sendTyped(*this, Edit2->text() + " " + FaceCB->currentText(), EchoRule::AlwaysRecipient))
+        Edit2->clear();
 }
 
 void TIRCForm::Button1Click(QObject*)

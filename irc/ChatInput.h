@@ -19,3 +19,8 @@ enum class EchoRule { OmitChannel, AlwaysRecipient };
 // under the kind's marker.
 void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipient, std::string_view message,
                      EchoRule echo);
+
+// A typed line goes out only over a connection. Without one this says in
+// the system pane that the line was not sent and returns true; nothing is
+// echoed, so nothing looks sent.
+bool RefusedWithoutConnection(TIRCForm& form);

@@ -25,6 +25,11 @@ namespace {
 
 constexpr int LoginStepInterval = 500;
 
+// The reason of the QUIT sent as the program ends, and how long the server
+// is given to take it and close the connection.
+constexpr const char* GoodbyeReason = "Chatova 1.0";
+constexpr int GoodbyeWaitMs = 2000;
+
 // The server name sent as the third USER parameter; servers ignore it.
 constexpr const char* UserServerAddress = "127.0.0.1";
 
@@ -62,6 +67,15 @@ void TIRCForm::Connect1Click(QObject*)
     Connect1->setEnabled(false);
     Disconnect1->setEnabled(true);
 
+    // The window is emptied by the new connection (OK), not by the choice:
+    // a Cancel leaves it as it was.
+    ConnectDlg->show();
+}
+
+void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secure)
+{
+    StopReconnecting();
+    // A connection the user chose ends every conversation of the last one.
     Conversations().CloseAll();
     Outline1->Clear();
     BigText1->Clear();
@@ -70,13 +84,6 @@ void TIRCForm::Connect1Click(QObject*)
     Topic->clear();
     Topic->clearEditText();
     TopicLine->clear();
-
-    ConnectDlg->show();
-}
-
-void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secure)
-{
-    StopReconnecting();
     Reconnection.Host = Host;
     Reconnection.Port = Port;
     Reconnection.Secure = Secure;
@@ -279,8 +286,21 @@ void TIRCForm::Disconnect1Click(QObject*)
 
 void TIRCForm::Exit1Click(QObject*)
 {
-    StopReconnecting();
     close();
+}
+
+void TIRCForm::SayGoodbye()
+{
+    StopReconnecting();
+    if (!ConnectedToServer())
+        return;
+    // The server tells the channels why the program left, instead of
+    // "Client closed connection".
+    EndedHere = true;
+    Timer1->SetInterval(0);
+    SendMsgToServer(ShortString("QUIT :") + GoodbyeReason);
+    ServerSocket->Finish(GoodbyeWaitMs);
+    LoggedIn = false;
 }
 
 void TIRCForm::CloseButtonClick(QObject*)

@@ -84,7 +84,7 @@ void TIRCForm::SendMsgToServer(const ShortString& Text)
     // The log shows every line, also those that are never sent.
     AddDebugList(forLog(text) + LineEnd, DirSent);
 
-    if (ClientSocket1->Connected() && ServerSocket)
+    if (ConnectedToServer())
         ServerSocket->SendText(wire);
 }
 
@@ -92,11 +92,16 @@ void TIRCForm::SendLoginLine(std::string_view Text)
 {
     const std::string_view text = OneCommand(Text).substr(0, MaxProtocolCommand);
     AddDebugList(forLog(text) + LineEnd, DirSent);
-    if (!ClientSocket1->Connected() || !ServerSocket)
+    if (!ConnectedToServer())
         return;
     std::string wire(text);
     wire += LineEnd;
     ServerSocket->Send(wire.data(), int16_t(wire.size()));
+}
+
+bool TIRCForm::ConnectedToServer() const
+{
+    return ClientSocket1->Connected() && ServerSocket;
 }
 
 void TIRCForm::AnalystUserInput(const ShortString& Text)

@@ -129,25 +129,29 @@ const Command* commandNamed(std::string_view word)
 
 } // namespace
 
-bool RunSlashCommand(TIRCForm& form, std::string& text, EchoRule echo)
+TSlashResult RunSlashCommand(TIRCForm& form, std::string& text, EchoRule echo)
 {
     if (text.empty() || text[0] != '/')
-        return false;
+        return TSlashResult::Message;
     if (text.size() > 1 && text[1] == '/') {
         text.erase(0, 1);
-        return false;
+        return TSlashResult::Message;
     }
     const auto [word, rest] = firstWord(std::string_view(text).substr(1));
     const Command* command = commandNamed(word);
     if (!command) {
         form.AddSystemMsg("Unknown command /" + ShortString(word));
-        return true;
+        return TSlashResult::Done;
     }
     const bool wordArgument = command->argument == Argument::Word || command->argument == Argument::OptionalWord;
     const std::string_view argument = wordArgument ? withoutTrailingBlanks(rest) : rest;
-    if (!fits(command->argument, argument))
+    if (!fits(command->argument, argument)) {
         form.AddSystemMsg(command->usage);
-    else
-        command->run(form, argument, echo);
-    return true;
+        return TSlashResult::Done;
+    }
+    // Every command sends: without a connection it would only seem to work.
+    if (RefusedWithoutConnection(form))
+        return TSlashResult::NotSent;
+    command->run(form, argument, echo);
+    return TSlashResult::Done;
 }

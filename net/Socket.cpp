@@ -5,10 +5,13 @@
 #include "TlsSession.h"
 #include "ConnectRace.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -168,6 +171,55 @@ void TSocket::Close()
     handle = INVALID_SOCKET;
     lastSent = 0;
     owner->SocketClosed(this);
+}
+
+void TSocket::Finish(int waitMs)
+{
+    if (!SocketsStarted() || handle == INVALID_SOCKET)
+        return;
+    const QDeadlineTimer deadline(waitMs);
+    while (connected && dropInput(deadline)) {
+        // TLS keeps records of its own that wait for room in the socket.
+        const bool backlog = tls && tls->Backlog();
+        pollfd waiting{handle, short(backlog ? POLLIN | POLLOUT : POLLIN), 0};
+        const int ready = ::poll(&waiting, 1, int(deadline.remainingTime()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        if (backlog && (waiting.revents & POLLOUT) && tls->Flush() == TTlsSession::TFlush::Failed)
+            break;
+    }
+    Close();
+}
+
+bool TSocket::dropInput(const QDeadlineTimer& deadline)
+{
+    char dropped[4096];
+    // A peer that keeps sending is not read for ever.
+    if (!tls) {
+        while (!deadline.hasExpired()) {
+            const ssize_t received = ::recv(handle, dropped, sizeof dropped, 0);
+            if (received > 0 || (received < 0 && errno == EINTR))
+                continue;
+            return received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        return false;
+    }
+    while (!deadline.hasExpired()) {
+        switch (tls->Waiting()) {
+        case TTlsSession::TInput::Data:
+            if (tls->Read(dropped, sizeof dropped) < 0)
+                return false;
+            break;
+        case TTlsSession::TInput::Nothing:
+            return true;
+        case TTlsSession::TInput::Closed:
+        case TTlsSession::TInput::Broken:
+            return false;
+        }
+    }
+    return false;
 }
 
 int16_t TSocket::Send(const void* buffer, int16_t count)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class QDeadlineTimer;
 class TSockCtrl;
 class TConnectRace;
 class TSockWindow;
@@ -115,6 +116,12 @@ public:
     // Closes the handle (no event, the time-out stays as it is); the search
     // for the peer is given up.
     void Close();
+    // Closes a connection without losing what was sent last. A close with
+    // input still unread resets the connection, and the peer may then drop
+    // lines it had received but not yet read; so what waits is read and
+    // dropped, and the peer is given up to waitMs to close its side first
+    // (a server closes after QUIT). Blocks meanwhile; no event is raised.
+    void Finish(int waitMs);
     // Gives up finding the peer: the answer of a lookup under way is
     // dropped, and the addresses being tried are tried no more.
     void StopSearching();
@@ -155,6 +162,9 @@ private:
     void connectTo(const ShortString& peerName);
     int16_t sendSecure(const void* buffer, int16_t count);
     int16_t receiveSecure(void* buffer, int16_t capacity);
+    // Reads and drops what has arrived; false once the peer has closed,
+    // the connection is broken or the deadline has passed.
+    bool dropInput(const QDeadlineTimer& deadline);
 
     TSockCtrl* owner;
     TSocketHandle handle = INVALID_SOCKET;

@@ -54,7 +54,7 @@ TEST_F(ConnectDialog, TheSocketAndTheTimerStartIdle)
     EXPECT_EQ(IRCForm->ServerName->text(), QStringLiteral("Not Connected"));
 }
 
-TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndClearsThePanes)
+TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndOkClearsThePanes)
 {
     TIniFile settings = SettingsFile();
     settings.WriteString(QStringLiteral("Personal"), QStringLiteral("NickName"), QStringLiteral("averylongnick"));
@@ -75,6 +75,19 @@ TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndClearsThePanes)
     EXPECT_EQ(CurrentNick, "averylongnick");
     EXPECT_EQ(IRCForm->PNickName->text(), QStringLiteral("averylongnick"));
     expectConnectingMenu();
+    // The dialog only asks: the window is emptied by the connection its OK starts.
+    EXPECT_EQ(IRCForm->BigText1->Count(), 1);
+    EXPECT_EQ(IRCForm->BigText2->Count(), 1);
+    EXPECT_EQ(IRCForm->ListBox1->count(), 1);
+    EXPECT_EQ(IRCForm->Outline1->ItemCount(), 1);
+    EXPECT_EQ(IRCForm->Topic->count(), 1);
+    EXPECT_EQ(IRCForm->Topic->currentText(), QStringLiteral("#typed"));
+    EXPECT_EQ(IRCForm->TopicLine->text(), QStringLiteral("old topic"));
+
+    // An empty label: the resolver refuses the name without asking anyone.
+    ConnectDlg->HostNameEdit->setEditText(QStringLiteral("no..such.host"));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+
     EXPECT_EQ(IRCForm->BigText1->Count(), 0);
     EXPECT_EQ(IRCForm->BigText2->Count(), 0);
     EXPECT_EQ(IRCForm->ListBox1->count(), 0);
@@ -82,6 +95,24 @@ TEST_F(ConnectDialog, ConnectFillsTheDialogFromTheSettingsAndClearsThePanes)
     EXPECT_EQ(IRCForm->Topic->count(), 0);
     EXPECT_TRUE(IRCForm->Topic->currentText().isEmpty());
     EXPECT_TRUE(IRCForm->TopicLine->text().isEmpty());
+}
+
+TEST_F(ConnectDialog, CancelLeavesThePanesAsTheyWere)
+{
+    IRCForm->BigText1->AddLine("old talk", clBlue, clWhite, true);
+    IRCForm->BigText2->AddLine("old event", clBlue, clWhite, true);
+    IRCForm->ListBox1->addItem(QStringLiteral("bob"));
+    IRCForm->Topic->addItem(QStringLiteral("#old"));
+    IRCForm->TopicLine->setText(QStringLiteral("old topic"));
+
+    IRCForm->Connect1->trigger();
+    QTest::mouseClick(ConnectDlg->CancelBtn, Qt::LeftButton);
+
+    EXPECT_EQ(IRCForm->BigText1->LineText(0), "old talk");
+    EXPECT_EQ(IRCForm->BigText2->LineText(0), "old event");
+    EXPECT_EQ(IRCForm->ListBox1->count(), 1);
+    EXPECT_EQ(IRCForm->Topic->count(), 1);
+    EXPECT_EQ(IRCForm->TopicLine->text(), QStringLiteral("old topic"));
 }
 
 TEST_F(ConnectDialog, WithoutSettingsTheDefaultsAreUsed)

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <poll.h>
+
 using namespace e2e;
 
 namespace {
@@ -48,6 +50,13 @@ protected:
     static bool listHolds(const QStringList& users)
     {
         return WaitUntil([&] { return ShownUsers() == users; });
+    }
+    // The program in #chat with bob, as the user list shows.
+    void joinWithBob()
+    {
+        ASSERT_TRUE(app.JoinWithButton("#chat"));
+        ASSERT_TRUE(bob.Join("#chat"));
+        ASSERT_TRUE(listHolds({"ann", "bob"}));
     }
 
     TestIrcServer server;
@@ -83,9 +92,7 @@ TEST_F(Chat, JoinButtonJoinsAndTheListFollowsTheOtherClient)
 
 TEST_F(Chat, TheThreeKindsReachTheOtherClientAndItsTalkShows)
 {
-    ASSERT_TRUE(app.JoinWithButton("#chat"));
-    ASSERT_TRUE(bob.Join("#chat"));
-    ASSERT_TRUE(listHolds({"ann", "bob"}));
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
 
     IRCForm->SayRB->setChecked(true);
     typeAndEnter("hello bob");
@@ -121,9 +128,7 @@ TEST_F(Chat, TopicSetThroughTheMenuComesBackIntoTheTopicLine)
 
 TEST_F(Chat, DoubleClickOnANickFillsTheWhoIsBox)
 {
-    ASSERT_TRUE(app.JoinWithButton("#chat"));
-    ASSERT_TRUE(bob.Join("#chat"));
-    ASSERT_TRUE(listHolds({"ann", "bob"}));
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
     WhoisBox->Edit1->clear();
 
     // A double click begins with the press of a click, which selects.
@@ -140,9 +145,7 @@ TEST_F(Chat, DoubleClickOnANickFillsTheWhoIsBox)
 
 TEST_F(Chat, LeaveSendsPartAndEmptiesTheList)
 {
-    ASSERT_TRUE(app.JoinWithButton("#chat"));
-    ASSERT_TRUE(bob.Join("#chat"));
-    ASSERT_TRUE(listHolds({"ann", "bob"}));
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
 
     QTest::mouseClick(IRCForm->LeaveButton, Qt::LeftButton);
 
@@ -179,15 +182,63 @@ TEST_F(Chat, SlashJoinJoinsAndSlashMeReachesTheOtherClientAsAnAction)
 // it comes too late to replace it.
 TEST_F(Chat, SlashQuitWithAReasonReachesTheOtherClientWithIt)
 {
-    ASSERT_TRUE(app.JoinWithButton("#chat"));
-    ASSERT_TRUE(bob.Join("#chat"));
-    ASSERT_TRUE(listHolds({"ann", "bob"}));
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
 
     typeAndEnter("/quit see you tomorrow");
 
     // This server quotes a client's own reason.
     EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 QUIT :\"see you tomorrow\"").has_value());
     EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
+}
+
+// After the connection has ended, what is typed is not shown as sent: the
+// system pane says it was not, and the text waits in the field.
+TEST_F(Chat, TypingAfterTheConnectionEndedEchoesNothingAndKeepsTheText)
+{
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
+    typeAndEnter("/quit");
+    ASSERT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 QUIT").has_value());
+    const QStringList before = ShownTexts(IRCForm->BigText1);
+
+    typeAndEnter("anyone there?");
+    IRCForm->NoticeRB->setChecked(true);
+    QTest::mouseClick(IRCForm->SendButton, Qt::LeftButton);
+
+    EXPECT_EQ(ShownTexts(IRCForm->BigText1), before);
+    EXPECT_EQ(IRCForm->Edit2->text(), "anyone there?");
+    const QStringList system = ShownTexts(IRCForm->BigText2);
+    EXPECT_EQ(system.count("*** Not sent: there is no connection to a server"), 2) << system.join('\n').toStdString();
+    EXPECT_FALSE(app.FindTraffic("anyone there?", clRed).has_value()) << "nothing went out";
+}
+
+// Exit says goodbye: the channel sees the program's reason, not a closed
+// connection. Talk the program has not read yet when it exits does not
+// turn the close into a reset that could cost the server the QUIT.
+TEST_F(Chat, ExitQuitsWithTheProgramsNameAsTheReason)
+{
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
+    for (int i = 0; i < 20; ++i)
+        bob.Say("#chat", "unread talk " + QByteArray::number(i));
+    pollfd arrived{ServerSocket->Handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 2000), 1) << "the talk has not come";
+
+    IRCForm->Exit1->trigger();
+
+    EXPECT_FALSE(IRCForm->isVisible());
+    EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 QUIT :\"Chatova 1.0\"").has_value())
+        << bob.Lines().join('\n').toStdString();
+    EXPECT_TRUE(app.boxes.boxes.empty());
+}
+
+// Closed by the window manager, the window says goodbye as Exit does.
+TEST_F(Chat, ClosingTheWindowQuitsAsExitDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(joinWithBob());
+
+    IRCForm->close();
+
+    EXPECT_TRUE(bob.WaitForLine(":ann!~ann@127.0.0.1 QUIT :\"Chatova 1.0\"").has_value());
 }
 
 TEST_F(Chat, TheOwnNickFollowsTheServer)

@@ -7,9 +7,11 @@
 #include "tests/e2e/ScriptedServer.h"
 #include "tests/e2e/SilentListener.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/support/PaneTexts.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
+#include "irc/Conversations.h"
 #include "dialogs/Debug.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
@@ -139,6 +141,46 @@ TEST_F(Connection, DisconnectWhileLoggedInQuitsAndANewConnectionWorks)
     EXPECT_NE(ServerSocket, nullptr);
     peer.Send("WHOIS NickName1");
     EXPECT_TRUE(peer.WaitForLine(" 311 peer NickName1 ").has_value());
+}
+
+// Choosing a server and cancelling changes nothing of what the window
+// shows; the new connection (OK) empties it.
+TEST_F(Connection, ConnectThenCancelKeepsThePanesAndOkEmptiesThem)
+{
+    PeerClient peer("peer");
+    ASSERT_TRUE(peer.Connect(server.Port()));
+    ASSERT_TRUE(peer.Join("#chat"));
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+    ASSERT_TRUE(app.JoinWithButton("#chat"));
+    ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"NickName1", "peer"}; }));
+    peer.Say("#chat", "hello");
+    ASSERT_TRUE(WaitUntil([] { return PaneHas(IRCForm->BigText1, "[peer     ] hello"); }));
+    IRCForm->Disconnect1->trigger();
+    // A line of the system pane that no login writes.
+    IRCForm->Edit2->setText("still there?");
+    IRCForm->SendButtonClick();
+    const QString notSent = "*** Not sent: there is no connection to a server";
+    const QStringList dialog = ShownTexts(IRCForm->BigText1);
+    const QStringList system = ShownTexts(IRCForm->BigText2);
+    ASSERT_EQ(system.back(), notSent);
+
+    IRCForm->Connect1->trigger();
+    QTest::mouseClick(ConnectDlg->CancelBtn, Qt::LeftButton);
+
+    EXPECT_EQ(ShownTexts(IRCForm->BigText1), dialog);
+    EXPECT_EQ(ShownTexts(IRCForm->BigText2), system);
+    EXPECT_EQ(ShownUsers(), (QStringList{"NickName1", "peer"}));
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#chat");
+    EXPECT_EQ(IRCForm->Conversations().Count(), 1);
+    expectIdleWindow();
+
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port()));
+
+    EXPECT_TRUE(ShownTexts(IRCForm->BigText1).isEmpty());
+    EXPECT_FALSE(ShownTexts(IRCForm->BigText2).contains(notSent)) << "the old lines are gone";
+    EXPECT_TRUE(ShownUsers().isEmpty());
+    EXPECT_EQ(IRCForm->Topic->count(), 0);
+    EXPECT_EQ(IRCForm->Conversations().Count(), 0);
 }
 
 TEST_F(Connection, DisconnectWithNickDueEndsTheLogin)

@@ -1,6 +1,7 @@
 // The message field: the three kinds, sent with Enter, the Send button or
-// Add Face, and their echo in the dialog pane.
-#include "CommandsFixture.h"
+// Add Face, and their echo in the dialog pane; what is typed while there is
+// no connection.
+#include "ConnectedFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,11 +27,13 @@ struct ChatCase {
 
 void PrintTo(const ChatCase& c, std::ostream* out) { *out << c.name; }
 
-class ChatInputTest : public CommandsTest {
+// The message field's controls, with or without a connection.
+template <class Connection>
+class ChatControls : public Connection {
 protected:
     void SetUp() override
     {
-        CommandsTest::SetUp();
+        Connection::SetUp();
         IRCForm->Topic->setEditText("#chat");
         IRCForm->FaceCB->setEditText(":)");
     }
@@ -64,6 +67,9 @@ protected:
         return lines;
     }
 };
+
+using ChatInputTest = ChatControls<ConnectedCommandsTest>;
+using OfflineChatTest = ChatControls<CommandsTest>;
 
 class ChatKinds : public ChatInputTest, public testing::WithParamInterface<ChatCase> {};
 
@@ -176,6 +182,68 @@ TEST_F(ChatInputTest, AllAddressesTheChannel)
     QTest::mouseClick(IRCForm->Button1, Qt::LeftButton);
     EXPECT_EQ(IRCForm->UserName->text(), "#chat");
     EXPECT_TRUE(Sent().empty());
+}
+
+struct OfflineCase {
+    const char* name;
+    Kind kind;
+    Way way;
+    const char* typed;
+};
+
+void PrintTo(const OfflineCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedWithoutConnection : public OfflineChatTest, public testing::WithParamInterface<OfflineCase> {};
+
+// Nothing goes out, nothing is echoed as if it had; the line says why and
+// the text waits in the field as typed.
+TEST_P(TypedWithoutConnection, IsNotSentAndStaysInTheField)
+{
+    const OfflineCase& c = GetParam();
+    select(c.kind);
+    IRCForm->UserName->setText("#chat");
+    IRCForm->Edit2->setText(QString::fromUtf8(c.typed));
+
+    send(c.way);
+
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(DialogPane().empty());
+    EXPECT_EQ(SystemPane(), std::vector<std::string>{"*** Not sent: there is no connection to a server"});
+    EXPECT_EQ(IRCForm->Edit2->text(), QString::fromUtf8(c.typed));
+    EXPECT_TRUE(IRCForm->PChannel->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TypedWithoutConnection,
+    testing::Values(OfflineCase{"SayWithEnter", Kind::Say, Way::Enter, "hi"},
+                    OfflineCase{"SayWithSend", Kind::Say, Way::Send, "hi"},
+                    OfflineCase{"ActionWithEnter", Kind::Action, Way::Enter, "waves"},
+                    OfflineCase{"NoticeWithSend", Kind::Notice, Way::Send, "psst"},
+                    // The face is not added to the text kept.
+                    OfflineCase{"AddFace", Kind::Say, Way::AddFace, "hello"},
+                    OfflineCase{"AddFaceToAnEmptyMessage", Kind::Notice, Way::AddFace, ""},
+                    OfflineCase{"DoubleSlashMessage", Kind::Say, Way::Enter, "//slash"},
+                    // Every command sends something.
+                    OfflineCase{"Join", Kind::Say, Way::Enter, "/join #chat"},
+                    OfflineCase{"Me", Kind::Say, Way::Enter, "/me waves"},
+                    OfflineCase{"Msg", Kind::Say, Way::Send, "/msg bob hi"},
+                    OfflineCase{"Quote", Kind::Say, Way::Enter, "/quote WHO"},
+                    OfflineCase{"Quit", Kind::Say, Way::Enter, "/quit bye"}),
+    CaseName);
+
+// What would not have been sent over a connection either is answered as
+// there: a blank line is dropped, a command's mistake is named.
+TEST_F(OfflineChatTest, WithoutConnectionBlankLinesAndMistypedCommandsAreAnsweredAsEver)
+{
+    IRCForm->UserName->setText("#chat");
+    for (const char* typed : {"   ", "/bogus", "/join"}) {
+        IRCForm->Edit2->setText(typed);
+        send(Way::Enter);
+        EXPECT_TRUE(IRCForm->Edit2->text().isEmpty()) << typed;
+    }
+
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(SystemPane(), (std::vector<std::string>{"Unknown command /bogus", "Usage: /join #channel"}));
 }
 
 struct LongCase {

@@ -2,7 +2,9 @@
 // and recipient, one is shown at a time, and what a server line says about
 // one channel changes only that channel's conversation.
 #include "CommandsFixture.h"
+#include "SocketPeer.h"
 
+#include "dialogs/Ircconn.h"
 #include "irc/Conversations.h"
 #include "tests/support/Wait.h"
 
@@ -218,6 +220,8 @@ TEST_F(ConversationsTest, MessageToAChannelTheUserIsNotInGoesToTheSystemPane)
 
 TEST_F(ConversationsTest, MessageSentToAChannelNotShownIsEchoedThere)
 {
+    const SocketPeer server(*IRCForm);
+    ASSERT_TRUE(server.Ready());
     joinBoth();
     IRCForm->UserName->setText("#a");
     IRCForm->Edit2->setText("over there");
@@ -306,9 +310,12 @@ TEST_F(ConversationsTest, JoinEchoBeforeAnyJoinAdoptsWhatThePageHolds)
 TEST_F(ConversationsTest, ANewConnectionEndsEveryConversation)
 {
     joinBoth();
-    boxes.answers.push_back({true, ""});
 
     IRCForm->Connect1Click();
+    EXPECT_EQ(all().Count(), 2) << "choosing a server is no new connection yet";
+    // An empty label: the resolver refuses the name without asking anyone.
+    ConnectDlg->HostNameEdit->setEditText("no..such.host");
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
 
     EXPECT_EQ(all().Count(), 0);
     EXPECT_EQ(IRCForm->Topic->count(), 0);

@@ -1,6 +1,6 @@
 // Commands typed into the message field: what each sends, its echo, and
 // the answers to unknown commands and missing arguments.
-#include "CommandsFixture.h"
+#include "ConnectedFixture.h"
 
 #include "dialogs/Whois.h"
 
@@ -24,11 +24,11 @@ struct SlashCase {
 
 void PrintTo(const SlashCase& c, std::ostream* out) { *out << c.typed; }
 
-class SlashCommandsTest : public CommandsTest {
+class SlashCommandsTest : public ConnectedCommandsTest {
 protected:
     void SetUp() override
     {
-        CommandsTest::SetUp();
+        ConnectedCommandsTest::SetUp();
         IRCForm->Topic->setEditText("#chat");
         IRCForm->UserName->setText("#chat");
     }

@@ -165,6 +165,80 @@ TEST_P(Transport, NextReadNotificationWaitsForTheNextReceive)
     EXPECT_EQ(notifications, 2);
 }
 
+// What the peer receives until the connection ends, and whether it ended
+// in order (the end of the stream, over TLS after close_notify) rather
+// than with a reset.
+struct PeerEnd {
+    std::string received;
+    bool orderly = false;
+};
+
+class Finishing : public Transport {
+protected:
+    PeerEnd PeerReadsToTheEnd()
+    {
+        PeerEnd end;
+        if (secure) {
+            for (std::string record; !(record = tlsPeer->Receive(2000)).empty();)
+                end.received += record;
+            end.orderly = tlsPeer->SawCloseNotify();
+            return end;
+        }
+        char bytes[4096];
+        for (pollfd waiting{peer, POLLIN, 0}; ::poll(&waiting, 1, 2000) == 1;) {
+            const ssize_t count = ::recv(peer, bytes, sizeof bytes, 0);
+            if (count <= 0) {
+                end.orderly = count == 0;
+                break;
+            }
+            end.received.append(bytes, size_t(count));
+        }
+        return end;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainAndTls, Finishing, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
+
+// Input left unread would make the close a reset, which can cost the peer
+// the last line sent; the peer here never closes, so the wait runs out.
+TEST_P(Finishing, ReadsWhatWaitsSoThePeerGetsTheLastLineAndAnOrderlyEnd)
+{
+    ASSERT_TRUE(OpenConnection());
+    TSocket* socket = component.Socket();
+    PeerSends(std::string(3000, 'x'));
+    pollfd arrived{socket->Handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&arrived, 1, 2000), 1);
+    socket->SendText("QUIT :bye\r\n");
+
+    QElapsedTimer clock;
+    clock.start();
+    socket->Finish(300);
+
+    EXPECT_LT(clock.elapsed(), 3000) << "the wait is bounded";
+    EXPECT_FALSE(socket->Connected());
+    EXPECT_EQ(socket->Handle(), INVALID_SOCKET);
+    const PeerEnd end = PeerReadsToTheEnd();
+    EXPECT_EQ(end.received, "QUIT :bye\r\n");
+    EXPECT_TRUE(end.orderly);
+}
+
+TEST_P(Finishing, EndsAsSoonAsThePeerHasClosed)
+{
+    ASSERT_TRUE(OpenConnection());
+    TSocket* socket = component.Socket();
+    PeerSends("ERROR :Closing connection\r\n");
+    PeerCloses();
+
+    QElapsedTimer clock;
+    clock.start();
+    socket->Finish(20000);
+
+    EXPECT_LT(clock.elapsed(), 10000) << "waited although the peer had closed";
+    EXPECT_EQ(socket->Handle(), INVALID_SOCKET);
+    EXPECT_EQ(log.Count("disconnect"), 0) << "Finish raised an event";
+}
+
 TEST_F(ClientSocket, OptionWithoutWriteGivesNoWriteNotification)
 {
     component.SetOptions(csoRead);
