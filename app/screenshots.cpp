@@ -14,15 +14,18 @@
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
 #include "platform/Application.h"
+#include "platform/ModalBox.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QInputDialog>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -75,6 +78,61 @@ void playTalk()
     IRCForm->Edit2->setText(QStringLiteral("Yes, it installs like any desktop program"));
     IRCForm->AddFaceButtonClick();
     IRCForm->ReceiveChunk(ShortString(":Bob!~bob@127.0.0.1 PRIVMSG #chat :\x01" "ACTION waves\x01\r\n"));
+}
+
+// Stands in for the boxes while the menu commands run: each input box is
+// shown as the program would show it, taken, and cancelled.
+class BoxTaker : public ModalResponder {
+public:
+    explicit BoxTaker(const QDir& folder) : folder(folder) { SetModalResponder(this); }
+    ~BoxTaker() override { SetModalResponder(nullptr); }
+    BoxTaker(const BoxTaker&) = delete;
+    BoxTaker& operator=(const BoxTaker&) = delete;
+
+    void Message(TMsgDlgType, const QString&) override {}
+    bool Input(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return take(caption, prompt, value, false);
+    }
+    bool MaskedInput(const QString& caption, const QString& prompt, QString& value) override
+    {
+        return take(caption, prompt, value, true);
+    }
+
+    QString name; // of the next picture
+    bool ok = true;
+
+private:
+    bool take(const QString& caption, const QString& prompt, const QString& value, bool masked)
+    {
+        const std::unique_ptr<QInputDialog> box = MakeInputBox(caption, prompt, value, masked);
+        box->show();
+        settle(150);
+        ok &= save(box.get(), folder, QStringLiteral("input-") + name);
+        return false;
+    }
+
+    QDir folder;
+};
+
+// Every input box of the menus, each as its command opens it.
+bool takeInputBoxes(const QDir& folder)
+{
+    const std::pair<QAction*, const char*> commands[] = {
+        {IRCForm->VERSION1, "version"},        {IRCForm->STATS1, "stats"},
+        {IRCForm->LINKS1, "links"},            {IRCForm->TIME1, "time"},
+        {IRCForm->DESCRIPTION1, "description"}, {IRCForm->Administrator1, "administrator"},
+        {IRCForm->BeOperator1, "operator"},    {IRCForm->SUMMON1, "summon"},
+        {IRCForm->Invite1, "invite"},          {IRCForm->Kick1, "kick"},
+        {IRCForm->Whois1, "whois"},            {IRCForm->Whowas1, "whowas"},
+        {IRCForm->Topic1, "topic"},            {IRCForm->ChangeNickname1, "change-nickname"},
+    };
+    BoxTaker taker(folder);
+    for (auto [command, name] : commands) {
+        taker.name = QString::fromLatin1(name);
+        command->trigger();
+    }
+    return taker.ok;
 }
 
 } // namespace
@@ -132,7 +190,16 @@ int main(int argc, char** argv)
         dialog->hide();
     }
 
+    // The status box during a TLS connect, its longest line.
+    CommonDlg->ShowStatus(QStringLiteral("Secure connection (TLSv1.3)"));
+    CommonDlg->show();
+    settle(150);
+    ok &= save(CommonDlg, folder, QStringLiteral("status-tls"));
     CommonDlg->hide();
+
+    IRCForm->Topic->setEditText(QStringLiteral("#chat"));
+    ok &= takeInputBoxes(folder);
+
     playTalk();
     IRCForm->TabbedNotebook1->setCurrentIndex(1);
     for (QWidget* window : QApplication::topLevelWidgets())

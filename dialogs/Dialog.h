@@ -14,6 +14,10 @@ public:
     // The form's event bindings, for the test that every binding resolves.
     const TBinder& Binder() const { return binder; }
 
+    // The first line becomes text; the box grows (never below its design
+    // size) so that both lines show whole, and stays centred where it was.
+    void ShowStatus(const QString& text);
+
 public slots:
     // Abort: hides the box, then disconnects, which ends the attempt in
     // whatever state it is (connecting, in the TLS handshake, logging in).
@@ -24,6 +28,10 @@ protected:
     void reject() override;
 
 private:
+    void fitToTexts();
+    // The places of the form, which the texts may only widen.
+    QSize designSize;
+    QRect designLines[2], designBevel, designButton;
     TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 

@@ -110,7 +110,9 @@ void TIRCForm::LeaveButtonClick(QObject*)
 void TIRCForm::Topic1Click(QObject*)
 {
     QString value;
-    if (InputQuery(QStringLiteral("Set topic of current channel (empty for refresh topic)"), QString(), value))
+    const QString channel = ChannelOf(*this).toQString();
+    const QString prompt = channel.isEmpty() ? QStringLiteral("New topic") : QStringLiteral("New topic of ") + channel;
+    if (InputQuery(QStringLiteral("Set topic of current channel (empty for refresh topic)"), prompt, value))
         SendTopic(*this, ShortString::fromQString(value));
 }
 

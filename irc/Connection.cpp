@@ -50,6 +50,14 @@ QString CloseReason(uint16_t error)
     }
 }
 
+// The status box's first line once connected: "Server Connected", or the
+// TLS version of a secure connection.
+QString ConnectedStatus(const ShortString& protocol)
+{
+    return protocol.isEmpty() ? QStringLiteral("Server Connected")
+                              : QStringLiteral("Secure connection (%1)").arg(protocol.toQString());
+}
+
 } // namespace
 
 void TIRCForm::Connect1Click(QObject*)
@@ -88,7 +96,7 @@ void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secur
     Reconnection.Port = Port;
     Reconnection.Secure = Secure;
     OpenSocket(Host, Port, Secure);
-    CommonDlg->Label1->setText(QStringLiteral("Connecting ............."));
+    CommonDlg->ShowStatus(QStringLiteral("Connecting ............."));
     CommonDlg->show();
 }
 
@@ -120,11 +128,9 @@ void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
     serverInput->lastLine.start(); // silence is counted from the connect
     serverInput->wakeProbe.invalidate();
     LoginStep = 1;
-    // A secure connection first says which TLS version protects it;
-    // "Server Connected" follows with the first login step.
-    const ShortString protocol = Socket->SecureProtocol();
-    CommonDlg->Label1->setText(protocol.isEmpty() ? QStringLiteral("Server Connected")
-                                                  : QStringLiteral("Secure connection (%1)").arg(protocol.toQString()));
+    // A secure connection says which TLS version protects it for as long
+    // as the box shows the login.
+    CommonDlg->ShowStatus(ConnectedStatus(Socket->SecureProtocol()));
     Timer1->SetInterval(LoginStepInterval);
 }
 
@@ -219,7 +225,6 @@ void TIRCForm::SXConnectMsg()
 {
     SecondNickTried = 0;
     Welcomed = false;
-    CommonDlg->Label1->setText(QStringLiteral("Server Connected"));
     BeginCapabilities();
     SendMsgToServer("NICK :" + CurrentNick);
     LoginStep = 2;

@@ -5,7 +5,13 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,18 +51,62 @@ public:
 private:
     static bool input(const QString& caption, const QString& prompt, QString& value, QLineEdit::EchoMode echo)
     {
-        bool ok = false;
-        QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, echo, value, &ok);
-        if (ok)
-            value = QString::fromUtf8(Utf8Cut(text.toUtf8(), ShortString::MaxLength));
-        return ok;
+        const std::unique_ptr<QInputDialog> box = MakeInputBox(caption, prompt, value, echo == QLineEdit::Password);
+        if (box->exec() != QDialog::Accepted)
+            return false;
+        value = QString::fromUtf8(Utf8Cut(box->textValue().toUtf8(), ShortString::MaxLength));
+        return true;
     }
 };
+
+// The window manager writes the caption in a bold face of about the
+// box's size, and cuts it short where the frame is too narrow for it.
+QFontMetrics titleMetrics(const QWidget& box)
+{
+    QFont title = box.font();
+    title.setBold(true);
+    return QFontMetrics(title);
+}
 
 QtResponder qtResponder;
 ModalResponder* current = &qtResponder;
 
 } // namespace
+
+int TitleBarButtonsWidth(const QFontMetrics& title)
+{
+    // An icon, minimise, maximise and close, each a square a little
+    // higher than the text, and the gaps at the ends.
+    return 4 * (title.height() + 6) + 2 * title.height();
+}
+
+std::unique_ptr<QInputDialog> MakeInputBox(const QString& caption, const QString& prompt, const QString& value,
+                                           bool masked)
+{
+    auto box = std::make_unique<QInputDialog>(QApplication::activeWindow());
+    box->setWindowTitle(caption);
+    box->setLabelText(prompt);
+    box->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    box->setTextValue(value);
+    box->adjustSize();
+    box->layout()->activate(); // the controls get their places at this size
+
+    // Qt sizes the box to its prompt; the caption and the value are ours to fit.
+    const QFontMetrics title = titleMetrics(*box);
+    int width = std::max(box->width(), title.horizontalAdvance(caption) + TitleBarButtonsWidth(title));
+    if (const auto* field = box->findChild<QLineEdit*>()) {
+        const QChar mask(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field));
+        const QString shown = masked ? QString(value.size(), mask) : value;
+        // The field's frame and margins are what the box has around it now.
+        const int around = box->width() - field->width();
+        const QFontMetrics text = field->fontMetrics();
+        width = std::max(width, text.horizontalAdvance(shown) + 2 * text.averageCharWidth() + around);
+    }
+    if (const QScreen* screen = box->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    box->resize(width, box->height());
+    return box;
+}
 
 void SetModalResponder(ModalResponder* responder)
 {

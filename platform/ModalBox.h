@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class QFontMetrics;
+class QInputDialog;
 
 // Every message box and input box of the program goes through here. The
 // real boxes are Qt's, run as a nested event loop. Tests install a
@@ -34,6 +38,15 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 bool PasswordQuery(const QString& caption, const QString& prompt, QString& value);
 // As InputQuery, but returns the preset value when the box is cancelled.
 QString InputBox(const QString& caption, const QString& prompt, const QString& preset);
+
+// The real input box, not yet shown: Qt's, wide enough that its caption
+// shows whole in the window's title bar (beside the frame's buttons), and
+// its prompt and value whole in the box.
+std::unique_ptr<QInputDialog> MakeInputBox(const QString& caption, const QString& prompt, const QString& value,
+                                           bool masked);
+// The room the frame's icon and buttons take in a title bar whose text is
+// as high as the font's lines.
+int TitleBarButtonsWidth(const QFontMetrics& title);
 
 // Installs a responder in place of the real boxes (nullptr restores them).
 void SetModalResponder(ModalResponder* responder);

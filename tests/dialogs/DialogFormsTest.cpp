@@ -256,6 +256,36 @@ TEST_F(DialogForms, TextViewsHaveBothScrollBars)
     EXPECT_EQ(DebugBox->BigText1->ScrollBars(), ssBoth);
 }
 
+// The status box grows with its first line, so that no status is cut
+// (a centred line too long for its label loses both ends), and comes back
+// to its design when the line is short again; it stays centred.
+TEST_F(DialogForms, StatusBoxShowsEveryStatusWhole)
+{
+    CommonDlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(CommonDlg));
+    const QRect design = CommonDlg->geometry();
+    const QRect designLine = CommonDlg->Label1->geometry();
+    for (const char* text : {"Connecting .............", "Server Connected", "Secure connection (TLSv1.3)",
+                             "Secure connection (TLSv1.3 and a much longer future name)"}) {
+        SCOPED_TRACE(text);
+        CommonDlg->ShowStatus(QString::fromLatin1(text));
+
+        for (const QLabel* line : {CommonDlg->Label1, CommonDlg->Label2}) {
+            EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()));
+            EXPECT_GE(line->x(), CommonDlg->Bevel1->x());
+            EXPECT_LE(line->geometry().right(), CommonDlg->Bevel1->geometry().right());
+        }
+        EXPECT_LE(CommonDlg->Bevel1->geometry().right(), CommonDlg->width());
+        EXPECT_GE(CommonDlg->width(), design.width());
+        EXPECT_NEAR(CommonDlg->geometry().center().x(), design.center().x(), 1);
+        EXPECT_NEAR(CommonDlg->CancelBtn->geometry().center().x(), CommonDlg->width() / 2, 1);
+    }
+
+    CommonDlg->ShowStatus(QStringLiteral("Server Connected"));
+    EXPECT_EQ(CommonDlg->geometry(), design);
+    EXPECT_EQ(CommonDlg->Label1->geometry(), designLine);
+}
+
 TEST_F(DialogForms, WhoisOkHidesTheBoxAndKeepsItsContent)
 {
     WhoisBox->show();

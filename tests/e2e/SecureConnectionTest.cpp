@@ -96,12 +96,12 @@ TEST_F(SecureConnection, LogsInOverTlsOnAPlusPort)
     ASSERT_TRUE(WaitUntil([] { return CommonDlg->Label1->text() == QStringLiteral("Secure connection (TLSv1.3)"); }));
     EXPECT_EQ(LoginStep, 1);
     EXPECT_TRUE(ServerSocket->Secure());
-    ASSERT_TRUE(WaitUntil([] { return CommonDlg->Label1->text() == QStringLiteral("Server Connected"); }));
 
     // The log shows the plain lines; the server knows the nick and the
     // full name that went through TLS.
     auto user = app.WaitForTraffic(QStringLiteral("USER NickName1 localhost 127.0.0.1 :Your Name\r\n"), clRed);
     ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(CommonDlg->Label1->text(), QStringLiteral("Secure connection (TLSv1.3)")) << "shown through the login";
     EXPECT_TRUE(app.FindTraffic(QStringLiteral("NICK :NickName1\r\n"), clRed).has_value());
     ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, *user).has_value());
     peer.Send("WHOIS NickName1");

@@ -151,7 +151,7 @@ TEST_P(TopicCommand, SetsOrRefreshesTheTopic)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].input);
     EXPECT_EQ(boxes.boxes[0].caption, "Set topic of current channel (empty for refresh topic)");
-    EXPECT_EQ(boxes.boxes[0].text, "");
+    EXPECT_EQ(boxes.boxes[0].text, "New topic of #chat");
     EXPECT_EQ(boxes.boxes[0].preset, "");
     EXPECT_EQ(Sent(), GetParam().sent);
 }
