@@ -13,6 +13,7 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
+#include "irc/ChatInput.h"
 #include "platform/Application.h"
 #include "platform/ModalBox.h"
 
@@ -53,7 +54,8 @@ bool save(QWidget* form, const QDir& folder, const QString& name)
 }
 
 // A short talk in #chat, as the program meets it: the server's lines read
-// as if from the socket, and a line typed into the message field and sent.
+// as if from the socket, and a line of the user's with its echo (there is
+// no connection, so it is sent as the message field sends it once there is).
 void playTalk()
 {
     const char* const welcome[] = {
@@ -75,8 +77,8 @@ void playTalk()
     };
     for (const char* line : received)
         IRCForm->ReceiveChunk(ShortString(line) + "\r\n");
-    IRCForm->Edit2->setText(QStringLiteral("Yes, it installs like any desktop program"));
-    IRCForm->AddFaceButtonClick();
+    SendChatMessage(*IRCForm, MessageKind::Say, "#chat", "Yes, it installs like any desktop program :)",
+                    EchoRule::AlwaysRecipient);
     IRCForm->ReceiveChunk(ShortString(":Bob!~bob@127.0.0.1 PRIVMSG #chat :\x01" "ACTION waves\x01\r\n"));
 }
 
@@ -90,6 +92,7 @@ public:
     BoxTaker& operator=(const BoxTaker&) = delete;
 
     void Message(TMsgDlgType, const QString&) override {}
+    bool Question(const QString&) override { return false; }
     bool Input(const QString& caption, const QString& prompt, QString& value) override
     {
         return take(caption, prompt, value, false);
