@@ -358,6 +358,8 @@ TEST_F(ConversationsTest, EntriesTellAssistiveTechnologyTheirMarks)
 
 TEST_F(ConversationsTest, PrivateLinesOpenAMarkedTalkWithTheirSender)
 {
+    const SocketPeer server(*IRCForm);
+    ASSERT_TRUE(server.Ready());
     joinBoth();
     Receive(":bob!b@h PRIVMSG me :psst");
     Receive(":bob!b@h NOTICE me :a notice");
@@ -417,6 +419,8 @@ TEST_F(ConversationsTest, RequestsAndServerNoticesOpenNoTalk)
 
 TEST_F(ConversationsTest, MessageToANickGoesOutInTheBackgroundAndIsEchoedInItsTalk)
 {
+    const SocketPeer server(*IRCForm);
+    ASSERT_TRUE(server.Ready());
     joinBoth();
     Receive(":bob!b@h PRIVMSG me :psst");
 
