@@ -101,8 +101,15 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
 
 void TSocket::hostFound(const QList<QHostAddress>& found, const ShortString& host, ShortString& address)
 {
-    if (found.isEmpty())
-        throw Failure("Can't find host " + host);
+    if (found.isEmpty()) {
+        // Ends as a connect that failed, so that whoever handles those
+        // (the reconnecting window, say) handles this one too. The lookup
+        // is not destroyed while its answer is being delivered.
+        if (lookup)
+            lookup.release()->deleteLater();
+        owner->HandleNotification({handle, FD_CONNECT, 0, "Can't find host " + host});
+        return;
+    }
     owner->StopTimeOut();
     owner->StartTimeOut();
     owner->Info(siConnecting);

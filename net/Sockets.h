@@ -49,7 +49,8 @@ constexpr uint16_t FD_CLOSE = 32;
 
 // One asynchronous notification: the socket handle it concerns, the network
 // event and the Windows Sockets error code (0 for none). A connect that
-// failed in the TLS handshake carries the failure's text instead of a code.
+// failed in the TLS handshake, or whose host was not found, carries the
+// failure's text instead of a code.
 struct TSockMessage {
     int Handle;
     uint16_t Event;
@@ -111,7 +112,8 @@ public:
     // tells when it is done. Host, Address and Service are the owner's
     // fields: the resolved address is written back into Address. A host
     // name is looked up while the event loop runs: the connect starts when
-    // the answer comes, and a lookup that fails reaches the error box.
+    // the answer comes, and a name that names nothing fails as a connect
+    // does ("Can't find host " and the name, through OnConnectFailed).
     void Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options);
     // Closes the handle (no event, the time-out stays as it is); the search
     // for the peer is given up.

@@ -3,6 +3,7 @@
 // and Abort with nothing connected, the raw command line, and Exit.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
+#include "tests/net/NetTest.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -160,6 +161,25 @@ TEST_F(ConnectDialog, AHostThatCannotBeFoundShowsTheSocketError)
     expectIdleMenu();
     EXPECT_EQ(ServerSocket, nullptr);
     EXPECT_FALSE(IRCForm->ClientSocket1->Timing()) << "no time-out box follows the error";
+}
+
+// A name the resolver knows nothing of: the same one box, once the answer
+// has come, and nothing left to time out.
+TEST_F(ConnectDialog, AHostTheResolverDoesNotKnowShowsOneBox)
+{
+    FakeResolver resolver(20, {});
+    IRCForm->Connect1->trigger();
+    ConnectDlg->HostNameEdit->setEditText(QStringLiteral("irc.nowhere.test"));
+    QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }));
+    RunEventsFor(100); // a second box would follow at once
+
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{QStringLiteral("Can't find host irc.nowhere.test")});
+    EXPECT_EQ(app.boxes.boxes.size(), 1u);
+    EXPECT_FALSE(CommonDlg->isVisible());
+    expectIdleMenu();
+    EXPECT_EQ(ServerSocket, nullptr);
+    EXPECT_FALSE(IRCForm->ClientSocket1->Timing());
 }
 
 TEST_F(ConnectDialog, CancelWithNothingConnectedOnlyLogsQuit)

@@ -7,6 +7,7 @@
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/ScriptedServer.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/net/NetTest.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 
 using namespace e2e;
 
@@ -182,6 +184,37 @@ TEST_F(Reconnect, ConnectWhileWaitingMakesOneConnection)
     EXPECT_EQ(sentCount(app, QStringLiteral("NICK"), from), 1);
     EXPECT_EQ(systemLinesWith(QStringLiteral("*** Reconnecting to")), 0);
     EXPECT_FALSE(IRCForm->ReconnectTimer->isActive());
+}
+
+// The network's name stops resolving while the program waits to reconnect
+// (the resolver is down with the link): each attempt that finds no address
+// is a system line and a longer wait, never a box; once the name resolves
+// again the program is back.
+TEST_F(Reconnect, ANameThatNoLongerResolvesIsAFailedAttempt)
+{
+    ReconnectTimes.FirstWaitMs = 100;
+    std::optional<FakeResolver> resolver;
+    resolver.emplace(0, QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)});
+    IRCForm->Reconnect1->setChecked(true);
+    const int from = int(app.TrafficLog().size());
+    app.Connect(server.Port(), QStringLiteral("irc.chatova.test"));
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 "), clBlue, from, 4000).has_value());
+
+    resolver.emplace(0, QList<QHostAddress>{});
+    QElapsedTimer clock;
+    clock.start();
+    server.Kill();
+    const QString failed = QStringLiteral("*** Reconnect failed (Can't find host irc.chatova.test); reconnecting in");
+    ASSERT_TRUE(WaitUntil([&] { return systemLinesWith(failed) >= 2; }, 3000));
+    EXPECT_LT(clock.elapsed(), 2000) << "each failure is known as soon as the resolver answers";
+    EXPECT_TRUE(app.boxes.boxes.empty());
+    EXPECT_FALSE(IRCForm->ClientSocket1->Timing()) << "no time-out left to end the attempt later";
+
+    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    const int back = int(app.TrafficLog().size());
+    resolver.emplace(0, QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)});
+    EXPECT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 "), clBlue, back, 4000).has_value());
+    EXPECT_TRUE(app.boxes.boxes.empty());
 }
 
 // A server that takes each connection and ends it at once: as a crashed

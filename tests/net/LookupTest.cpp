@@ -1,6 +1,7 @@
 // Host names are looked up while the event loop runs: a slow resolver
 // leaves the window alive, the time-out covers the lookup, an attempt given
-// up drops the answer, and a name that names nothing reaches the error box.
+// up drops the answer, and a name that names nothing fails as a connect
+// that was refused.
 #include "NetTest.h"
 
 #include <QElapsedTimer>
@@ -105,9 +106,9 @@ TEST_F(Lookup, TimeOutCoversTheLookup)
     EXPECT_EQ(log.events, (std::vector<std::string>{"info 1", "info 8", "timeout"}));
 }
 
-// A name that names nothing fails in the error box, as a refused connect
-// does; the handle stays open and the time-out armed, as after a failed
-// lookup inside Open.
+// A name that names nothing fails as a refused connect does: in the error
+// box while nothing takes the failure, the handle closed and the time-out
+// left armed.
 TEST_F(Lookup, NameThatResolvesToNothingReachesTheErrorBox)
 {
     FakeResolver resolver(10, {});
@@ -115,9 +116,34 @@ TEST_F(Lookup, NameThatResolvesToNothingReachesTheErrorBox)
     component.Open();
     ASSERT_TRUE(WaitUntil([&] { return !Errors().empty(); }));
     EXPECT_EQ(Errors(), std::vector<QString>{"Can't find host irc.example.test"});
-    EXPECT_NE(component.Socket()->Handle(), INVALID_SOCKET);
+    EXPECT_EQ(component.Socket()->Handle(), INVALID_SOCKET);
     EXPECT_TRUE(component.Timing());
     EXPECT_EQ(log.events, std::vector<std::string>{"info 1"});
+}
+
+// With a handler bound, the failure goes to it, with no box, as soon as the
+// resolver has answered.
+TEST_F(Lookup, NameThatResolvesToNothingIsAFailedConnect)
+{
+    FakeResolver resolver(10, {});
+    Aim(component);
+    std::vector<QString> failures;
+    QObject::connect(&component, &TClientSocket::OnConnectFailed,
+                     [&](QObject*, TSocket* socket, const QString& text) {
+                         EXPECT_EQ(socket, component.Socket());
+                         failures.push_back(text);
+                     });
+    QElapsedTimer clock;
+    clock.start();
+    component.Open();
+    ASSERT_TRUE(WaitUntil([&] { return !failures.empty(); }));
+    EXPECT_LT(clock.elapsed(), 1000);
+    RunEventsFor(100);
+    EXPECT_EQ(failures, std::vector<QString>{"Can't find host irc.example.test"});
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_FALSE(component.Connected());
+    EXPECT_EQ(component.Socket()->Handle(), INVALID_SOCKET);
+    EXPECT_FALSE(ConnectWaiting());
 }
 
 } // namespace
