@@ -2,9 +2,7 @@
 
 #include "Sockets.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,29 +52,13 @@ void TConnectRace::startNext()
         return;
     }
     const QHostAddress address = addresses[next++];
-    sockaddr_storage peer{};
-    socklen_t length = 0;
-    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* v6 = reinterpret_cast<sockaddr_in6*>(&peer);
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::copy(std::begin(bytes.c), std::end(bytes.c), v6->sin6_addr.s6_addr);
-        v6->sin6_scope_id = address.scopeId().toUInt();
-        length = sizeof *v6;
-    } else {
-        auto* v4 = reinterpret_cast<sockaddr_in*>(&peer);
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(port);
-        v4->sin_addr.s_addr = htonl(address.toIPv4Address());
-        length = sizeof *v4;
-    }
-    const int handle = ::socket(peer.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const TSockAddr peer = SockAddrOf(address, port);
+    const int handle = ::socket(peer.Any.sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (handle < 0) {
         failed(errno);
         return;
     }
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&peer), length) == 0) {
+    if (::connect(handle, &peer.Any, SockAddrLength(peer)) == 0) {
         attempts.push_back({handle, address, nullptr});
         won(attempts.size() - 1);
         return;

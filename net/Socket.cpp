@@ -51,7 +51,7 @@ void TSocket::StopSearching()
 
 TSocket::TSocket(TSockCtrl* owner, bool secure) : owner(owner), secure(secure)
 {
-    sockAddr.sin_family = AF_INET;
+    sockAddr.V4.sin_family = AF_INET;
 }
 
 ShortString TSocket::SecureProtocol() const
@@ -65,7 +65,12 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
         throw Failure("WINSOCK not started");
     if (connected)
         throw Failure("Can't open an open socket");
-    handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // An IPv6 address given as Address needs a handle of its family. A
+    // host's addresses are connected from handles of their own, and the one
+    // that connects takes this one's place.
+    const QHostAddress given = Host.isEmpty() ? QHostAddress(Address.toQString()) : QHostAddress();
+    const bool v6 = given.protocol() == QAbstractSocket::IPv6Protocol;
+    handle = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (handle < 0) {
         handle = INVALID_SOCKET;
         throw Failure("Can't create new socket");
@@ -78,28 +83,33 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
     owner->StartTimeOut();
     if (Host.isEmpty() && Address.isEmpty())
         throw Failure("No address specified");
-    sockAddr.sin_port = htons(Service.isEmpty() ? Port : owner->LookupService(Service));
+    const uint16_t port = Service.isEmpty() ? Port : owner->LookupService(Service);
     if (Host.isEmpty()) {
-        // A text that is no dotted address gives the parser's failure
-        // value, all bits set; the connect then reports the error.
-        sockAddr.sin_addr.s_addr = Address == "0.0.0.0" ? 0 : ::inet_addr(std::string(Address.view()).c_str());
+        if (v6) {
+            sockAddr = SockAddrOf(given, port);
+        } else {
+            // A text that is no dotted address gives the parser's failure
+            // value, all bits set; the connect then reports the error.
+            sockAddr.V4.sin_port = htons(port);
+            sockAddr.V4.sin_addr.s_addr = Address == "0.0.0.0" ? 0 : ::inet_addr(std::string(Address.view()).c_str());
+        }
         connectTo(Address);
         return;
     }
     // An address literal needs no resolver.
     if (const QHostAddress literal(Host.toQString()); !literal.isNull()) {
-        hostFound({literal}, Host, Address);
+        hostFound({literal}, port, Host, Address);
         return;
     }
     // The answer comes through the event loop: the window stays alive
     // while the resolver takes its time.
     lookup = std::make_unique<QObject>();
-    owner->LookupHost(Host, lookup.get(), [this, host = Host, &Address](const QList<QHostAddress>& found) {
-        hostFound(found, host, Address);
+    owner->LookupHost(Host, lookup.get(), [this, port, host = Host, &Address](const QList<QHostAddress>& found) {
+        hostFound(found, port, host, Address);
     });
 }
 
-void TSocket::hostFound(const QList<QHostAddress>& found, const ShortString& host, ShortString& address)
+void TSocket::hostFound(const QList<QHostAddress>& found, uint16_t port, const ShortString& host, ShortString& address)
 {
     if (found.isEmpty()) {
         // Ends as a connect that failed, so that whoever handles those
@@ -115,16 +125,14 @@ void TSocket::hostFound(const QList<QHostAddress>& found, const ShortString& hos
     owner->Info(siConnecting);
     // Every address is tried until one connects; the handle of the winner
     // takes the place of the one Open made, so Handle stays what it was.
-    const uint16_t port = ntohs(sockAddr.sin_port);
     race = std::make_unique<TConnectRace>(
         found, port,
-        [this, host, &address](int winner, const QHostAddress& peer) {
+        [this, port, host, &address](int winner, const QHostAddress& peer) {
             race.release()->deleteLater();
             ::dup3(winner, handle, O_CLOEXEC);
             ::close(winner);
             address = ShortString::fromQString(peer.toString());
-            if (peer.protocol() == QAbstractSocket::IPv4Protocol)
-                sockAddr.sin_addr.s_addr = htonl(peer.toIPv4Address());
+            sockAddr = SockAddrOf(peer, port);
             BeforeConnect();
             // The server is verified against the name the user asked for.
             if (secure)
@@ -152,7 +160,7 @@ void TSocket::connectTo(const ShortString& peerName)
     owner->StartTimeOut();
     owner->Info(siConnecting);
 
-    if (::connect(handle, reinterpret_cast<const sockaddr*>(&sockAddr), sizeof sockAddr) == 0 || errno == EINPROGRESS) {
+    if (::connect(handle, &sockAddr.Any, SockAddrLength(sockAddr)) == 0 || errno == EINPROGRESS) {
         window->ConnectStarted(handle);
         return;
     }

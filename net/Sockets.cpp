@@ -28,9 +28,27 @@ QTimer* SharedTicker = nullptr;
 std::vector<TSockCtrl*> TimingList;
 bool Ticking = false; // a tick is running: the ticker may not be deleted at once
 
+// localhost and the names below it are this machine in both families,
+// whatever the hosts file says (it often names 127.0.0.1 only): a server
+// that listens on ::1 alone is found too.
+bool IsLocalhost(QString name)
+{
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    return name.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0
+        || name.endsWith(QStringLiteral(".localhost"), Qt::CaseInsensitive);
+}
+
 // Qt's resolver runs the system's lookup on a thread of its own.
 void SystemLookup(const QString& name, QObject* context, THostFound found)
 {
+    if (IsLocalhost(name)) {
+        // Answered through the event loop all the same, as every lookup is.
+        QTimer::singleShot(0, context, [found = std::move(found)] {
+            found({QHostAddress(QHostAddress::LocalHostIPv6), QHostAddress(QHostAddress::LocalHost)});
+        });
+        return;
+    }
     QHostInfo::lookupHost(name, context, [found = std::move(found)](const QHostInfo& info) {
         found(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
     });

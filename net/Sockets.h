@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,19 @@ void SetHostResolver(THostResolver resolver);
 using TSocketHandle = int;
 constexpr TSocketHandle INVALID_SOCKET = -1;
 
+// A peer's address as the system's calls take it, of either family: V4 for
+// AF_INET, V6 for AF_INET6, Any for the family alone.
+union TSockAddr {
+    sockaddr Any;
+    sockaddr_in V4;
+    sockaddr_in6 V6;
+};
+// The address and port (host byte order) as a peer's address. An IPv6
+// address keeps its zone: "fe80::1%eth0" is reached through eth0.
+TSockAddr SockAddrOf(const QHostAddress& address, uint16_t port);
+// How many bytes of it the system's calls read.
+socklen_t SockAddrLength(const TSockAddr& address);
+
 // One TCP connection of a socket component: resolves the peer, connects
 // without blocking, reads, writes and closes. Destroying the object does not
 // close its handle.
@@ -140,7 +154,9 @@ public:
 
     TSockCtrl* Owner() const { return owner; }
     TSocketHandle Handle() const { return handle; }
-    const sockaddr_in& SockAddr() const { return sockAddr; }
+    // The peer's address: as Address names it, or once a host's address
+    // has connected, that address.
+    const TSockAddr& SockAddr() const { return sockAddr; }
     bool Connected() const { return connected; }
     // The Windows Sockets error the peer's close came with (10054 for a
     // reset); 0 for an orderly close, or while the connection is up.
@@ -160,7 +176,7 @@ protected:
 
 private:
     friend class TClientSocket; // sets Connected on the connect notification
-    void hostFound(const QList<QHostAddress>& found, const ShortString& host, ShortString& address);
+    void hostFound(const QList<QHostAddress>& found, uint16_t port, const ShortString& host, ShortString& address);
     void connectTo(const ShortString& peerName);
     int16_t sendSecure(const void* buffer, int16_t count);
     int16_t receiveSecure(void* buffer, int16_t capacity);
@@ -170,7 +186,7 @@ private:
 
     TSockCtrl* owner;
     TSocketHandle handle = INVALID_SOCKET;
-    sockaddr_in sockAddr{};
+    TSockAddr sockAddr{};
     TAsyncOptions options;
     bool connected = false;
     uint16_t closeError = 0;

@@ -128,8 +128,10 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : ha
     // (older certificates of servers with an authority of their own).
     X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     // An address is checked against the certificate's addresses, and is
-    // never sent as the server name.
-    if (X509_VERIFY_PARAM_set1_ip_asc(verify, name.c_str()) == 1)
+    // never sent as the server name. The zone of an IPv6 address
+    // ("fe80::1%eth0") says how to reach it, not what it is.
+    const std::string address = name.find(':') == std::string::npos ? name : name.substr(0, name.find('%'));
+    if (X509_VERIFY_PARAM_set1_ip_asc(verify, address.c_str()) == 1)
         return;
     // OpenSSL checks no name at all for an empty one, and only the part
     // before a zero byte: then no certificate may pass.

@@ -422,9 +422,9 @@ TEST_F(ClientSocket, ServiceNameGivesThePort)
     component.SetService("http");
     EXPECT_EQ(component.Port(), 0);
     component.Open();
-    EXPECT_EQ(component.Socket()->SockAddr().sin_port, htons(80));
-    EXPECT_EQ(component.Socket()->SockAddr().sin_addr.s_addr, htonl(INADDR_LOOPBACK));
-    EXPECT_EQ(component.Socket()->SockAddr().sin_family, AF_INET);
+    EXPECT_EQ(component.Socket()->SockAddr().V4.sin_port, htons(80));
+    EXPECT_EQ(component.Socket()->SockAddr().V4.sin_addr.s_addr, htonl(INADDR_LOOPBACK));
+    EXPECT_EQ(component.Socket()->SockAddr().V4.sin_family, AF_INET);
     // Whatever answers there, the notification must be in before the next
     // Open, which it would otherwise be applied to.
     ASSERT_TRUE(WaitUntil([&] { return !Errors().empty() || log.Has("connect"); }));
@@ -433,7 +433,7 @@ TEST_F(ClientSocket, ServiceNameGivesThePort)
     EXPECT_EQ(component.Service(), "");
     component.Close();
     component.Open();
-    EXPECT_EQ(component.Socket()->SockAddr().sin_port, htons(listener.port));
+    EXPECT_EQ(component.Socket()->SockAddr().V4.sin_port, htons(listener.port));
     EXPECT_GE(listener.Accept(), 0);
 }
 
@@ -444,7 +444,7 @@ TEST_F(ClientSocket, ZeroAddressConnectsToAddressZero)
     component.SetPort(listener.port);
     ASSERT_EQ(component.Address(), "0.0.0.0");
     component.Open();
-    EXPECT_EQ(component.Socket()->SockAddr().sin_addr.s_addr, 0u);
+    EXPECT_EQ(component.Socket()->SockAddr().V4.sin_addr.s_addr, 0u);
     EXPECT_GE(listener.Accept(), 0);
     EXPECT_TRUE(WaitUntil([&] { return log.Has("connect"); }));
 }

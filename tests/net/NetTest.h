@@ -24,20 +24,26 @@
 #include <unistd.h>
 #include <vector>
 
-// A listening TCP socket on 127.0.0.1 with a free port.
+// A listening TCP socket on 127.0.0.1 (or ::1) with a free port.
 class Listener {
 public:
-    Listener()
+    // A machine without IPv6 loopback gives an IPv6 listener that is not
+    // Listening(); the test skips then.
+    explicit Listener(int family = AF_INET)
     {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "no listener";
-        port = ntohs(address.sin_port);
+        fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        TSockAddr address =
+            SockAddrOf(QHostAddress(family == AF_INET6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost), 0);
+        socklen_t length = SockAddrLength(address);
+        if (fd < 0 || ::bind(fd, &address.Any, length) != 0 || ::listen(fd, 4) != 0
+            || ::getsockname(fd, &address.Any, &length) != 0) {
+            if (family == AF_INET)
+                ADD_FAILURE() << "no listener";
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+        port = ntohs(family == AF_INET6 ? address.V6.sin6_port : address.V4.sin_port);
     }
     ~Listener()
     {
@@ -67,6 +73,8 @@ public:
         ::close(fd);
         fd = -1;
     }
+
+    bool Listening() const { return fd >= 0; }
 
     int fd;
     uint16_t port;

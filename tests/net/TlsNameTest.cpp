@@ -81,6 +81,15 @@ TEST(TlsName, OpenSslMatchesTheTypedNameAgainstTheCertificate)
         {"IP:127.0.0.1", "127.0.0.1", ""},
         {"IP:127.0.0.1", "127.0.0.2", "TLS: certificate is for 127.0.0.1, not 127.0.0.2"},
         {"DNS:127.0.0.1", "127.0.0.1", "TLS: certificate is for 127.0.0.1, not 127.0.0.1"},
+        // IPv6 in any of its spellings; the zone of a link-local address
+        // only says how to reach it.
+        {"IP:::1", "::1", ""},
+        {"IP:2001:db8::7", "2001:DB8:0:0:0:0:0:7", ""},
+        {"IP:fe80::1", "fe80::1%lo", ""},
+        {"IP:2001:db8::7", "2001:db8::8", "TLS: certificate is for 2001:db8::7, not 2001:db8::8"},
+        {"IP:::1", "127.0.0.1", "TLS: certificate is for ::1, not 127.0.0.1"},
+        {"IP:127.0.0.1", "::ffff:127.0.0.1", "TLS: certificate is for 127.0.0.1, not ::ffff:127.0.0.1"},
+        {"DNS:localhost", "::1", "TLS: certificate is for localhost, not ::1"},
         // Without a name there is nothing to prove: no certificate will do.
         {"DNS:irc.example.test", "", "TLS: handshake failed: no server name to check"},
     };
