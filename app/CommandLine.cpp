@@ -1,9 +1,10 @@
 #include "CommandLine.h"
 
+#include "irc/ServerHost.h"
+#include "platform/Convert.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 
@@ -13,54 +14,6 @@ namespace {
 bool breaksChannelName(QChar c)
 {
     return c.isSpace() || c == u',' || c.category() == QChar::Other_Control;
-}
-
-// A part of the argument as a message quotes it. Control, format and
-// line-separator characters are written as escapes, so that a line break
-// (%0d%0a) cannot start a line of its own, a zero byte (%00) cannot cut the
-// message and a direction override cannot turn the rest around.
-QString printable(const QString& text)
-{
-    QString shown;
-    for (const char32_t c : text.toUcs4()) {
-        switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            shown += c == U'\t'   ? QStringLiteral("\\t")
-                     : c == U'\n' ? QStringLiteral("\\n")
-                     : c == U'\r' ? QStringLiteral("\\r")
-                     : c < 0x100   ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
-                                   : QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QLatin1Char('0'));
-            break;
-        default:
-            shown += QString::fromUcs4(&c, 1);
-        }
-    }
-    return shown;
-}
-
-bool isIPv6Address(const QString& text)
-{
-    in6_addr address{};
-    return inet_pton(AF_INET6, text.toLatin1().constData(), &address) == 1;
-}
-
-// Why the server part names no host that the program takes, or nothing.
-std::optional<QString> unsupportedServer(const QString& server)
-{
-    if (server.contains(u'@'))
-        return QStringLiteral("\"%1\" is not a host name: user information (before \"@\") is not taken")
-            .arg(printable(server));
-    if (server.startsWith(u'[')) {
-        const qsizetype close = server.indexOf(u']');
-        const QString literal = close < 0 ? server : server.left(close + 1);
-        return close > 0 && isIPv6Address(literal.mid(1, close - 1))
-                   ? QStringLiteral("\"%1\" is an IPv6 address; IPv6 addresses are not supported yet").arg(literal)
-                   : QStringLiteral("\"%1\" is not an IPv6 address").arg(printable(literal));
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -80,36 +33,50 @@ std::optional<TServerAddress> ParseServerAddress(const QString& text, QString& e
         address.Port = SecurePort;
     } else if (scheme != QStringLiteral("irc")) {
         error = schemeEnd < 0 ? QStringLiteral("not an irc:// or ircs:// address")
-                              : QStringLiteral("the scheme \"%1\" is not irc or ircs").arg(printable(text.left(schemeEnd)));
+                              : QStringLiteral("the scheme \"%1\" is not irc or ircs").arg(Printable(text.left(schemeEnd)));
         return std::nullopt;
     }
 
     const QString rest = text.mid(schemeEnd + 3);
     const qsizetype slash = rest.indexOf(u'/');
-    const QString server = slash < 0 ? rest : rest.left(slash);
-    if (const std::optional<QString> unsupported = unsupportedServer(server)) {
-        error = *unsupported;
+    QString server = slash < 0 ? rest : rest.left(slash);
+    if (server.contains(u'@')) {
+        error = QStringLiteral("\"%1\" is not a host name: user information (before \"@\") is not taken")
+                    .arg(Printable(server));
         return std::nullopt;
     }
-    const qsizetype colon = server.indexOf(u':');
-    address.Host = colon < 0 ? server : server.left(colon);
-    if (address.Host.isEmpty()) {
+    // An address writes the zone of an IPv6 address as "%25" ("[fe80::1%25eth0]"),
+    // and the address itself always in brackets.
+    if (server.startsWith(u'[')) {
+        server.replace(QStringLiteral("%25"), QStringLiteral("%"));
+    } else if (server.count(u':') > 1) {
+        error = QStringLiteral("\"%1\" is not a host and a port: an IPv6 address is written in brackets, "
+                               "as in irc://[2001:db8::1]:6697")
+                    .arg(Printable(server));
+        return std::nullopt;
+    }
+    const std::optional<TServerHost> split = SplitServerHost(server, error);
+    if (!split)
+        return std::nullopt;
+    if (split->Host.isEmpty()) {
         error = QStringLiteral("no server named");
         return std::nullopt;
     }
     static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
-    if (!hostName.match(address.Host).hasMatch()) {
-        error = QStringLiteral("\"%1\" is not a host name or dotted address").arg(printable(address.Host));
+    if (!IsIPv6Address(split->Host) && !hostName.match(split->Host).hasMatch()) {
+        error = QStringLiteral("\"%1\" is not a host name or dotted address").arg(Printable(split->Host));
         return std::nullopt;
     }
-    if (colon >= 0) {
-        const QString port = server.mid(colon + 1);
+    // As the connect dialog's host field writes it.
+    address.Host = BracketedHost(split->Host);
+    if (split->Port) {
+        const QString& port = *split->Port;
         bool number = !port.isEmpty() && port.size() <= 5;
         for (const QChar c : port)
             number = number && c >= u'0' && c <= u'9';
         const int value = number ? port.toInt() : 0;
         if (value < 1 || value > 65535) {
-            error = QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(printable(port));
+            error = QStringLiteral("the port \"%1\" is not a number from 1 to 65535").arg(Printable(port));
             return std::nullopt;
         }
         address.Port = uint16_t(value);
@@ -121,7 +88,7 @@ std::optional<TServerAddress> ParseServerAddress(const QString& text, QString& e
         slash < 0 ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(rest.mid(slash + 1).toUtf8()));
     if (std::any_of(channel.begin(), channel.end(), breaksChannelName)) {
         error = QStringLiteral("the channel name \"%1\" holds a blank, a comma or a control character")
-                    .arg(printable(channel));
+                    .arg(Printable(channel));
         return std::nullopt;
     }
     if (!channel.isEmpty())
@@ -144,14 +111,14 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     }
     for (const QString& argument : arguments) {
         if (argument.startsWith(u'-')) {
-            result.Error = QStringLiteral("unknown option \"%1\"").arg(printable(argument));
+            result.Error = QStringLiteral("unknown option \"%1\"").arg(Printable(argument));
         } else if (result.Server) {
             result.Error = QStringLiteral("more than one server given");
         } else {
             QString error;
             result.Server = ParseServerAddress(argument, error);
             if (!result.Server)
-                result.Error = QStringLiteral("%1: %2").arg(printable(argument), error);
+                result.Error = QStringLiteral("%1: %2").arg(Printable(argument), error);
         }
         if (!result.Error.isEmpty()) {
             result.Action = TCommandLine::Fail;
@@ -172,6 +139,8 @@ QString CommandLineHelp()
         "                                (port 6667 when none is given) and join the\n"
         "                                channel (\"#\" added when missing) after login\n"
         "  ircs://host[:port][/channel]  the same over TLS (port 6697 when none is given)\n"
+        "                                host: a name, a dotted address or an IPv6\n"
+        "                                address in brackets ([2001:db8::1])\n"
         "  -h, --help                    show this help and exit\n"
         "  --version                     show the version and exit\n"
         "\n"

@@ -8,9 +8,10 @@
 #include <optional>
 
 // A server given on the command line as irc://host[:port][/channel], or
-// ircs://… for a connection over TLS.
+// ircs://… for a connection over TLS; host is a name, a dotted address or
+// an IPv6 address in brackets (irc://[2001:db8::1]:6697/#chat).
 struct TServerAddress {
-    QString Host;
+    QString Host; // as the connect dialog's host field takes it: an IPv6 address in brackets
     uint16_t Port = PlainPort;
     bool Secure = false;
     QString Channel; // with its prefix ("#chat"); empty when none was given

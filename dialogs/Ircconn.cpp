@@ -2,6 +2,8 @@
 
 #include "DialogFrame.h"
 #include "app/Irc.h"
+#include "irc/ServerHost.h"
+#include "net/Sockets.h"
 #include "platform/TypingLimit.h"
 
 TConnectDlg* ConnectDlg = nullptr;
@@ -21,8 +23,13 @@ void TConnectDlg::OKBtnClick(QObject*)
     // An attempt that cannot start leaves the window at Connect, with its
     // error as the only box; the error itself is shown as for any handler.
     try {
-        const TServerPort port = ServerPortFromText(PortEdit->text());
-        IRCForm->OpenConnection(ShortString::fromQString(HostNameEdit->currentText()), port.Port, port.Secure);
+        // A port written after the host wins over the port field.
+        QString error;
+        const std::optional<TServerHost> server = SplitServerHost(HostNameEdit->currentText(), error);
+        if (!server)
+            throw ESockError(error);
+        const TServerPort port = ServerPortFromText(server->Port.value_or(PortEdit->text()));
+        IRCForm->OpenConnection(ShortString::fromQString(server->Host), port.Port, port.Secure);
     } catch (...) {
         IRCForm->ConnectFailed();
         throw;

@@ -19,8 +19,11 @@ public slots:
     // Starts connecting to the server and port of the dialog and shows the
     // status box. A port that is not a whole number from 0 to 65535 raises
     // the conversion error, and nothing starts. Port 6697, or a port
-    // written with a leading "+", connects over TLS. An attempt that
-    // fails to start leaves the window at Connect.
+    // written with a leading "+", connects over TLS. The host field may
+    // carry a port of its own, which wins ("[::1]:6697", see
+    // irc/ServerHost.h); a host field that names no server raises
+    // ESockError saying why. An attempt that fails to start leaves the
+    // window at Connect.
     void OKBtnClick(QObject* Sender = nullptr);
     // Disconnects (the window returns to Idle), then hides the dialog.
     void CancelBtnClick(QObject* Sender = nullptr);

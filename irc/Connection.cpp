@@ -7,6 +7,7 @@
 // Exit commands. What follows a loss when the program reconnects by itself
 // is in Reconnect.cpp.
 #include "Conversations.h"
+#include "ServerHost.h"
 #include "ServerInput.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -232,8 +233,11 @@ void TIRCForm::SXConnectMsg()
 
 void TIRCForm::SXConnectMsg2()
 {
-    SendMsgToServer("USER " + CurrentNick + " " + ShortString::fromQString(ConnectDlg->HostNameEdit->currentText())
-                    + " " + UserServerAddress + " :" + ShortString::fromQString(ConnectDlg->RealNameEdit->text()));
+    // An IPv6 address typed without brackets ("::1") would start the
+    // trailing parameter.
+    const ShortString host = ShortString::fromQString(BracketedHost(ConnectDlg->HostNameEdit->currentText()));
+    SendMsgToServer("USER " + CurrentNick + " " + host + " " + UserServerAddress + " :"
+                    + ShortString::fromQString(ConnectDlg->RealNameEdit->text()));
     LoginStep = 0;
     LoggedIn = true;
 }

@@ -3,6 +3,7 @@
 // channels the user was in are joined again once logged in. The panes keep
 // what they show, so the conversation goes on where it stopped.
 #include "Conversations.h"
+#include "ServerHost.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
@@ -82,7 +83,7 @@ void TIRCForm::ReconnectLater(const QString& Reason)
 void TIRCForm::ReconnectNow()
 {
     AddSystemMsg(stamped(QStringLiteral("*** Reconnecting to %1 port %2 (attempt %3)")
-                             .arg(Reconnection.Host.toQString())
+                             .arg(BracketedHost(Reconnection.Host.toQString()))
                              .arg(Reconnection.Port)
                              .arg(Reconnection.Policy.Attempts())));
     Reconnection.RejoinDue = true;
@@ -125,7 +126,7 @@ void TIRCForm::LoggedInToServer()
     if (!Reconnection.RejoinDue)
         return;
     Reconnection.RejoinDue = false;
-    AddSystemMsg(stamped(QStringLiteral("*** Reconnected to %1").arg(Reconnection.Host.toQString())));
+    AddSystemMsg(stamped(QStringLiteral("*** Reconnected to %1").arg(BracketedHost(Reconnection.Host.toQString()))));
     // Kept until the server confirms them, so that a loss before its echo
     // still joins them at the next attempt.
     for (const ShortString& line : Reconnection.Channels.RejoinLines())

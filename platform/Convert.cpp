@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 
+#include <QList>
+
 int StrToInt(const QString& text)
 {
     bool ok = false;
@@ -31,4 +33,26 @@ int StrToInt(const QString& text)
     if (!ok)
         throw EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
     return negative ? -value : value;
+}
+
+QString Printable(const QString& text)
+{
+    QString shown;
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            shown += c == U'\t'   ? QStringLiteral("\\t")
+                     : c == U'\n' ? QStringLiteral("\\n")
+                     : c == U'\r' ? QStringLiteral("\\r")
+                     : c < 0x100   ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                                   : QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QLatin1Char('0'));
+            break;
+        default:
+            shown += QString::fromUcs4(&c, 1);
+        }
+    }
+    return shown;
 }

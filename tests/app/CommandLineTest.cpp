@@ -31,6 +31,12 @@ TEST(CommandLine, ServerAddresses)
         {"ircs://irc.libera.chat/#chat", "irc.libera.chat", 6697, "6697", "#chat"},
         {"ircs://irc.libera.chat:6697", "irc.libera.chat", 6697, "6697", ""},
         {"ircs://irc.example.org:7000/x", "irc.example.org", 7000, "+7000", "#x"},
+        // An IPv6 address, in brackets as the host field takes it.
+        {"irc://[2001:db8::1]:6697/#chat", "[2001:db8::1]", 6697, "6697", "#chat"},
+        {"irc://[::1]", "[::1]", 6667, "6667", ""},
+        {"ircs://[::1]:7000", "[::1]", 7000, "+7000", ""},
+        {"irc://[2001:DB8::7]/chat", "[2001:DB8::7]", 6667, "6667", "#chat"},
+        {"irc://[fe80::1%25lo]:6667", "[fe80::1%lo]", 6667, "6667", ""},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -76,10 +82,17 @@ TEST(CommandLine, MalformedInputIsNamed)
         {{"--x\ny"}, "unknown option \"--x\\ny\""},
         {{"irc://user:pass@host"}, "user information (before \"@\") is not taken"},
         {{"irc://user:pass@host:6667/#chat"}, "user information (before \"@\") is not taken"},
-        {{"irc://[::1]"}, "\"[::1]\" is an IPv6 address; IPv6 addresses are not supported yet"},
-        {{"ircs://[2001:db8::7]:6697/#chat"}, "\"[2001:db8::7]\" is an IPv6 address"},
         {{"irc://[::1"}, "\"[::1\" is not an IPv6 address"},
         {{"irc://[not:an:address]/#c"}, "\"[not:an:address]\" is not an IPv6 address"},
+        {{"irc://[zz::1]:6667"}, "\"[zz::1]\" is not an IPv6 address"},
+        {{"irc://[]"}, "\"[]\" is not an IPv6 address"},
+        {{"irc://[::1]x/#chat"}, "\"[::1]x\": only \":\" and a port may follow \"]\""},
+        {{"irc://[::1]:"}, "the port \"\" is not a number from 1 to 65535"},
+        {{"irc://[::1]:0"}, "the port \"0\""},
+        {{"irc://[fe80::1%25nosuch0]"}, "this machine has no network interface \"nosuch0\""},
+        {{"irc://::1"}, "\"::1\" is not a host and a port: an IPv6 address is written in brackets"},
+        {{"irc://2001:db8::1:6697/#chat"}, "an IPv6 address is written in brackets, as in irc://[2001:db8::1]:6697"},
+        {{"irc://[::1\r\n]"}, "\"[::1\\r\\n]\" is not an IPv6 address"},
         {{"--verbose"}, "unknown option \"--verbose\""},
         {{"irc://a", "irc://b"}, "more than one server given"},
     };

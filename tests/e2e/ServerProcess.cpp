@@ -23,10 +23,10 @@ constexpr const char* Watcher =
     "(read -r ignored <&3; kill -9 \"$server\" 2>/dev/null) &\n"
     "wait \"$server\"\n";
 
-bool acceptsConnections(quint16 port)
+bool acceptsConnections(const QHostAddress& host, quint16 port)
 {
     QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
+    probe.connectToHost(host, port);
     const bool up = probe.waitForConnected(200);
     probe.abort();
     return up;
@@ -34,10 +34,10 @@ bool acceptsConnections(quint16 port)
 
 } // namespace
 
-quint16 FreeLocalPort()
+quint16 FreeLocalPort(const QHostAddress& host)
 {
     QTcpServer listener;
-    if (!listener.listen(QHostAddress::LocalHost, 0))
+    if (!listener.listen(host, 0))
         return 0;
     return listener.serverPort();
 }
@@ -48,7 +48,7 @@ ServerProcess::~ServerProcess()
 }
 
 bool ServerProcess::Start(const QString& program, const QStringList& arguments, const QList<quint16>& ports,
-                          int timeoutMs)
+                          int timeoutMs, const QHostAddress& host)
 {
     Kill();
     output.clear();
@@ -64,7 +64,7 @@ bool ServerProcess::Start(const QString& program, const QStringList& arguments, 
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        if (std::all_of(ports.begin(), ports.end(), acceptsConnections)) {
+        if (std::all_of(ports.begin(), ports.end(), [&](quint16 port) { return acceptsConnections(host, port); })) {
             error.clear();
             return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -21,9 +22,10 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Runs program with arguments and waits until every one of ports on
-    // 127.0.0.1 accepts connections. Gives up after timeoutMs, or as soon
-    // as the program ends; Error() then says why.
-    bool Start(const QString& program, const QStringList& arguments, const QList<quint16>& ports, int timeoutMs);
+    // host (127.0.0.1 unless said) accepts connections. Gives up after
+    // timeoutMs, or as soon as the program ends; Error() then says why.
+    bool Start(const QString& program, const QStringList& arguments, const QList<quint16>& ports, int timeoutMs,
+               const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
     // Kills the server at once (its clients see the connection drop).
     void Kill();
 
@@ -40,17 +42,18 @@ private:
     QString error;
 };
 
-// A port on 127.0.0.1 that nothing listens on right now.
-quint16 FreeLocalPort();
+// A port on host (127.0.0.1 unless said) that nothing listens on right now.
+quint16 FreeLocalPort(const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
 
-// Starts a server on a free port of 127.0.0.1: launch(port) writes its
-// configuration for that port and starts it, and gets up to five ports,
-// since another test may take a port between the probe and the server's bind.
+// Starts a server on a free port of host (127.0.0.1 unless said):
+// launch(port) writes its configuration for that port and starts it, and
+// gets up to five ports, since another test may take a port between the
+// probe and the server's bind.
 template <typename Launch>
-bool StartOnFreePort(Launch&& launch)
+bool StartOnFreePort(Launch&& launch, const QHostAddress& host = QHostAddress(QHostAddress::LocalHost))
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const quint16 candidate = FreeLocalPort();
+        const quint16 candidate = FreeLocalPort(host);
         if (candidate != 0 && launch(candidate))
             return true;
     }

@@ -12,7 +12,7 @@ bool TestIrcServer::writeConfig(quint16 candidate)
     const QByteArray text = "[Global]\n"
                             "Name = " + QByteArray(Name) + "\n"
                             "Info = Chatova test server\n"
-                            "Listen = 127.0.0.1\n"
+                            "Listen = " + listen.toString().toLatin1() + "\n"
                             "Ports = " + QByteArray::number(candidate) + "\n"
                             "MotdPhrase = \"" + QByteArray(Motd) + "\"\n"
                             "[Limits]\n"
@@ -62,13 +62,13 @@ bool TestIrcServer::Start(int timeoutMs)
         error = QStringLiteral("no temporary folder for the server's configuration");
         return false;
     }
-    return StartOnFreePort([&](quint16 candidate) { return startOnce(candidate, timeoutMs); });
+    return StartOnFreePort([&](quint16 candidate) { return startOnce(candidate, timeoutMs); }, listen);
 }
 
 bool TestIrcServer::startOnce(quint16 candidate, int timeoutMs)
 {
     Kill();
-    tlsPort = tlsCertFile.isEmpty() ? 0 : FreeLocalPort();
+    tlsPort = tlsCertFile.isEmpty() ? 0 : FreeLocalPort(listen);
     if (!writeConfig(candidate)) {
         error = QStringLiteral("cannot write the server's configuration");
         return false;
@@ -78,7 +78,7 @@ bool TestIrcServer::startOnce(quint16 candidate, int timeoutMs)
         ports << tlsPort;
     if (!process.Start(QStringLiteral("ngircd"),
                        {QStringLiteral("-n"), QStringLiteral("-f"), dir.filePath(QStringLiteral("ngircd.conf"))}, ports,
-                       timeoutMs)) {
+                       timeoutMs, listen)) {
         error = process.Error();
         return false;
     }

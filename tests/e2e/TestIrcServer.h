@@ -9,9 +9,9 @@
 
 namespace e2e {
 
-// A private ngircd on 127.0.0.1 for one test: generated configuration, a
-// free port, run in the foreground as a ServerProcess, which the
-// destructor kills.
+// A private ngircd on 127.0.0.1 (or ::1) for one test: generated
+// configuration, a free port, run in the foreground as a ServerProcess,
+// which the destructor kills.
 class TestIrcServer {
 public:
     static constexpr const char* Name = "irc.chatova.test";
@@ -24,6 +24,9 @@ public:
     // Before Start: the server also speaks TLS, on a port of its own
     // (TlsPort), with this certificate (chain) and key.
     void UseTls(const QString& certFile, const QString& keyFile);
+    // Before Start: the server listens on this address of the loopback
+    // alone (QHostAddress::LocalHostIPv6 for ::1) instead of 127.0.0.1.
+    void ListenOn(const QHostAddress& address) { listen = address; }
     // Before Start: the server probes a client that has been quiet for
     // this many seconds (5 at the least) with a PING.
     void SetPingTimeout(int seconds) { pingTimeout = seconds; }
@@ -66,6 +69,7 @@ private:
     ServerProcess process;
     quint16 port = 0;
     QString error;
+    QHostAddress listen{QHostAddress::LocalHost};
     QString tlsCertFile, tlsKeyFile;
     quint16 tlsPort = 0;
     int pingTimeout = 0;
