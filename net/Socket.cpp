@@ -90,7 +90,7 @@ void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service
         } else {
             // A text that is no dotted address gives the parser's failure
             // value, all bits set; the connect then reports the error.
-            sockAddr.V4.sin_port = htons(port);
+            sockAddr = SockAddrOf(QHostAddress(QHostAddress::AnyIPv4), port);
             sockAddr.V4.sin_addr.s_addr = Address == "0.0.0.0" ? 0 : ::inet_addr(std::string(Address.view()).c_str());
         }
         connectTo(Address);
