@@ -45,8 +45,9 @@ TEST(HostField, SplitsIntoHostAndPort)
         ASSERT_TRUE(split.has_value()) << error.toStdString();
         EXPECT_EQ(split->Host, QString::fromLatin1(test.host));
         EXPECT_EQ(split->Port.has_value(), test.port.has_value());
-        if (split->Port && test.port)
+        if (split->Port && test.port) {
             EXPECT_EQ(*split->Port, QString::fromLatin1(*test.port));
+        }
     }
 }
 
