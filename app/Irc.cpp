@@ -3,6 +3,7 @@
 #include "ConnectionState.h"
 #include "Setup.h"
 #include "dialogs/Ircconn.h"
+#include "irc/ChannelActions.h"
 #include "irc/Conversations.h"
 #include "irc/ServerInput.h"
 #include "irc/WakeWatch.h"
@@ -96,6 +97,8 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     BigText1->SetScrollBars(TBigText::ssBoth);
     BigText2->SetFont(pane);
     BigText2->SetScrollBars(TBigText::ssBoth);
+    for (TBigText* pane : {BigText1, BigText2})
+        pane->SetLinkHandler([this](const QUrl& link) { return JoinServerLink(*this, link); });
     TabbedNotebook1->tabBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     ApplyDesignFaces(this);
     // Captions beside radio buttons and check boxes start where they did on

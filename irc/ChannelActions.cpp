@@ -2,9 +2,11 @@
 #include "ChannelActions.h"
 
 #include "Conversations.h"
+#include "ServerLinks.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Whois.h"
+#include "net/Sockets.h"
 #include "platform/Binder.h"
 #include "platform/ModalBox.h"
 #include "widgets/BigText.h"
@@ -42,6 +44,18 @@ void AskWhois(TIRCForm& form, const ShortString& nick)
 {
     form.SendMsgToServer("WHOIS " + nick);
     WhoisBox->CheckBox1->setChecked(false);
+}
+
+bool JoinServerLink(TIRCForm& form, const QUrl& link)
+{
+    if (!LoggedIn)
+        return false;
+    const auto channel = ChannelOfServerLink(link, form.ClientSocket1->Host().toQString(), form.ClientSocket1->Port());
+    if (!channel)
+        return false;
+    form.Topic->setEditText(*channel);
+    form.JoinButtonClick();
+    return true;
 }
 
 void TIRCForm::JoinButtonClick(QObject*)

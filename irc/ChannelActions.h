@@ -2,6 +2,7 @@
 
 #include "platform/ShortString.h"
 
+class QUrl;
 class TIRCForm;
 
 // The channel the user works with: the one named in the Chat page's
@@ -20,3 +21,7 @@ void SendTopic(TIRCForm& form, const ShortString& value);
 // Asks the server who nick is; the Who Is box's operator tick is cleared
 // until the answer says otherwise.
 void AskWhois(TIRCForm& form, const ShortString& nick);
+// A click on a chat link in a pane: a link to the server the program is
+// logged in to joins the channel it names, as the Join button does; says
+// whether it did (other links are the desktop's to open).
+bool JoinServerLink(TIRCForm& form, const QUrl& link);

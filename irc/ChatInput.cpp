@@ -144,6 +144,14 @@ bool RefusedWithoutConnection(TIRCForm& form)
 
 void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
+    // The conversation pages while the user types.
+    constexpr int PageUpKeyCode = 33;
+    constexpr int PageDownKeyCode = 34;
+    if (Key == PageUpKeyCode || Key == PageDownKeyCode) {
+        BigText1->DoScroll(1, Key == PageUpKeyCode ? 2 : 3, 0);
+        Key = 0;
+        return;
+    }
     if (Key != EnterKeyCode)
         return;
     if (sendTyped(*this, Edit2->text(), EchoRule::OmitChannel))

@@ -1,10 +1,15 @@
 #include "BigText.h"
 
 #include "platform/Exception.h"
+#include "widgets/LinkFinder.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,10 +47,11 @@ struct KeyBinding {
 };
 
 // First match wins. A Ctrl-alone entry matches only when the modifiers are
-// exactly Ctrl; every other entry only when they are not.
+// exactly Ctrl; every other entry only when they are not. End goes to the
+// newest lines, where the view follows the conversation again.
 constexpr KeyBinding KeyTable[] = {
     {Qt::Key_Left, false, 0, 0},   {Qt::Key_Right, false, 0, 1}, {Qt::Key_Left, true, 0, 2},
-    {Qt::Key_Right, true, 0, 3},   {Qt::Key_Home, false, 0, 6},  {Qt::Key_End, false, 0, 7},
+    {Qt::Key_Right, true, 0, 3},   {Qt::Key_Home, false, 0, 6},  {Qt::Key_End, false, 1, 7},
     {Qt::Key_Up, false, 1, 0},     {Qt::Key_Down, false, 1, 1},  {Qt::Key_PageUp, false, 1, 2},
     {Qt::Key_PageDown, false, 1, 3}, {Qt::Key_F1, false, 1, 3},  {Qt::Key_F2, false, 1, 2},
     {Qt::Key_F3, false, 1, 6},     {Qt::Key_F4, false, 1, 7},    {Qt::Key_Home, true, 1, 6},
@@ -65,6 +72,15 @@ int requestCode(int action)
     default: return 8;
     }
 }
+
+// What a double click selects: a run of letters, digits and the marks that
+// belong to nicks and channel names.
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark() || QStringView(u"_-#&@'`^|\\{}").contains(c);
+}
+
+const QString MarkText = QStringLiteral("\u25BC More below");
 
 // Printable ASCII only: no control characters, accents or other scripts.
 bool IsPrintableAscii(const char* text)
@@ -209,6 +225,9 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
     resize(320, 200);
     setHorizontalScrollBar(new TQuietScrollBar(Qt::Horizontal));
     setVerticalScrollBar(new TQuietScrollBar(Qt::Vertical));
+    viewport()->setCursor(Qt::IBeamCursor);
+    // The pointer becomes a hand over links.
+    viewport()->setMouseTracking(true);
 
     SetFont(QFont(QStringLiteral("Courier")));
 
@@ -236,6 +255,8 @@ void TBigText::AddLine(const ShortString& text, TColor foreground, TColor backgr
     const QScopedValueRollback<bool> arrival(arriving, true);
     int32_t before = lines.Count();
     bool wasAtEnd = hPos == 0 && vPos == std::max(0, before - visibleRows);
+    // Scrolled back, the user is reading: the view keeps its place.
+    const bool following = Following();
     bool purged = false;
     if (maxLines != 0 && (before >= maxLines || before > LineGuard)) {
         if (purgeLines == 0)
@@ -251,10 +272,13 @@ void TBigText::AddLine(const ShortString& text, TColor foreground, TColor backgr
         if (!storeLine(text, foreground, background))
             throw EOutOfResources(QStringLiteral("Out of Memory at line %1").arg(lines.Count()));
     }
-    if (repaint)
+    if (repaint && following) {
         showNewLine(wasAtEnd && !purged);
-    else
-        updateLine(lines.Count() - 1);
+        return;
+    }
+    if (repaint)
+        RecalcRange();
+    updateLine(lines.Count() - 1);
 }
 
 void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor background, uint8_t justification,
@@ -287,6 +311,8 @@ void TBigText::SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint)
 
 void TBigText::Clear()
 {
+    firstSerial += lines.Count();
+    selection.Clear();
     releaseAll();
     lines.Clear();
     attributes.Clear();
@@ -359,6 +385,11 @@ void TBigText::dropOldest(int32_t count)
     attributes.DeleteFirst(count);
     lines.Pack();
     attributes.Pack();
+    firstSerial += count;
+    selection.DropBefore(firstSerial);
+    // Scrolled back, the first line shown stays first (unless it is gone).
+    if (!Following())
+        vPos = std::max(0, vPos - count);
     // Every line moved up: the whole picture changes.
     RecalcRange();
     invalidateAll();
@@ -375,7 +406,9 @@ void TBigText::ExchangeLines(TBigText& other)
 {
     lines.Swap(other.lines);
     attributes.Swap(other.attributes);
+    std::swap(firstSerial, other.firstSerial);
     for (TBigText* view : {this, &other}) {
+        view->selection.Clear();
         view->RecalcRange();
         view->ScrollTo(0, view->vMax);
         view->invalidateAll();
@@ -415,13 +448,15 @@ void TBigText::updateLine(int32_t line)
 
 void TBigText::RecalcRange()
 {
+    // A view that follows the newest lines goes on following them.
+    const bool following = Following();
     const QSize client = clientSize();
     visibleCols = client.width() / charWidth;
     visibleRows = client.height() / lineHeight;
     pageLines = visibleRows;
     hMax = std::max(0, MaxColumns - visibleCols);
     vMax = std::max(0, lines.Count() - visibleRows);
-    ScrollTo(std::min(hPos, hMax), std::min(vPos, vMax));
+    ScrollTo(std::min(hPos, hMax), following ? vMax : std::min(vPos, vMax));
     updateBars();
 }
 
@@ -441,6 +476,39 @@ void TBigText::updateBars()
 {
     setBar(horizontalScrollBar(), hMax, visibleCols, hPos);
     setBar(verticalScrollBar(), vMax, visibleRows, vPos);
+    showMark();
+}
+
+// The mark is part of the picture, drawn over the lines, so that it stays
+// in its corner while the lines under it move.
+void TBigText::showMark()
+{
+    const bool wanted = !Following();
+    if (markShown == wanted)
+        return;
+    markShown = wanted;
+    // Shown with the view's next change, which paints the mark's corner.
+    schedule();
+}
+
+QRect TBigText::MoreBelowRect() const
+{
+    constexpr int Margin = 4;
+    const QFontMetrics metrics(QApplication::font());
+    const QSize size(metrics.horizontalAdvance(MarkText) + 2 * metrics.averageCharWidth(), metrics.height() + Margin);
+    return {viewport()->width() - Margin - size.width(), viewport()->height() - Margin - size.height(), size.width(),
+            size.height()};
+}
+
+void TBigText::drawMark(QPainter& painter) const
+{
+    const QRect mark = MoreBelowRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().highlight());
+    painter.drawRoundedRect(mark, 4, 4);
+    painter.setPen(palette().highlightedText().color());
+    painter.setFont(QApplication::font());
+    painter.drawText(mark, Qt::AlignCenter, MarkText);
 }
 
 void TBigText::setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position)
@@ -524,11 +592,17 @@ void TBigText::showFrame()
     quietBar(horizontalScrollBar())->Settle();
     quietBar(verticalScrollBar())->Settle();
     if (change.spoiled) {
+        markOnScreen = markShown;
         viewport()->update();
         return;
     }
     viewport()->scroll(int(change.dx), int(change.dy));
-    viewport()->update(change.dirty);
+    // The mark stays where it is while the lines move: its own place and
+    // where the move carried its pixels are painted afresh.
+    const QRect mark = MoreBelowRect();
+    const bool markMoved = std::exchange(markOnScreen, markShown) || markShown;
+    viewport()->update(markMoved ? change.dirty + mark + mark.translated(int(change.dx), int(change.dy))
+                                 : change.dirty);
 }
 
 void TBigText::DoScroll(int bar, int code, int32_t thumb)
@@ -594,24 +668,24 @@ void TBigText::paintEvent(QPaintEvent* event)
     // last full row.
     int32_t first = vPos + std::max(0, area.top()) / lineHeight;
     int32_t last = std::min({count - 1, vPos + pageLines, vPos + area.bottom() / lineHeight});
-    if (first > last)
+    if (first > last) {
+        if (markShown)
+            drawMark(painter);
         return;
+    }
     painter.translate(-hPos * charWidth, 0);
-    // The strip of a line spans the whole 255-column extent, so that a
-    // right-aligned text ends where the extent ends. It does not grow by
-    // HPos pixels as well: that would push right-aligned and centred text
-    // further out with every column scrolled, out of reach at the last
-    // column and off the place the moved pixels show it at.
-    const int right = viewport()->width() + hMax * charWidth;
+    const int right = extentRight();
     const QFont base = font();
     for (int32_t line = first; line <= last; ++line)
         drawLine(painter, line, line - vPos, base, right);
+    if (markShown) {
+        painter.resetTransform();
+        drawMark(painter);
+    }
 }
 
-void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const
+QFont TBigText::lineFont(const TTextAttributes& record, const char* text, const QFont& base) const
 {
-    const TTextAttributes& record = *static_cast<const TTextAttributes*>(attributes.Get(line));
-    const char* text = static_cast<const char*>(lines.Get(line));
     QFont styled = base;
     styled.setBold(record.FontStyle & fsBold);
     styled.setItalic(record.FontStyle & fsItalic);
@@ -623,6 +697,67 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
     // font's missing-glyph box.
     if (IsPrintableAscii(text))
         styled.setStyleStrategy(QFont::StyleStrategy(styled.styleStrategy() | QFont::PreferNoShaping));
+    return styled;
+}
+
+int TBigText::extentRight() const
+{
+    // The strip of a line spans the whole 255-column extent, so that a
+    // right-aligned text ends where the extent ends. It does not grow by
+    // HPos pixels as well: that would push right-aligned and centred text
+    // further out with every column scrolled, out of reach at the last
+    // column and off the place the moved pixels show it at.
+    return viewport()->width() + hMax * charWidth;
+}
+
+int TBigText::textLeft(uint8_t justification, int textWidth) const
+{
+    if (justification == tjCenter)
+        return (extentRight() - textWidth) / 2;
+    if (justification == tjRight)
+        return extentRight() - textWidth;
+    return 0;
+}
+
+TBigText::LaidOut TBigText::layOut(int32_t line) const
+{
+    const auto& record = *static_cast<const TTextAttributes*>(attributes.Get(line));
+    const char* text = static_cast<const char*>(lines.Get(line));
+    LaidOut laid{DecodeReceived(text), nullptr, 0};
+    laid.layout = std::make_unique<QTextLayout>(laid.text, lineFont(record, text, font()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    laid.layout->setTextOption(option);
+    laid.layout->beginLayout();
+    QTextLine row = laid.layout->createLine();
+    laid.layout->endLayout();
+    laid.left = textLeft(record.Justification, int(std::ceil(row.naturalTextWidth())));
+    return laid;
+}
+
+QList<QTextLayout::FormatRange> TBigText::runsOf(int32_t line, const QString& text) const
+{
+    QList<QTextLayout::FormatRange> runs;
+    for (const TFoundLink& link : FindLinks(text)) {
+        QTextCharFormat format;
+        format.setForeground(palette().link());
+        format.setFontUnderline(true);
+        runs.append({int(link.Start), int(link.Length), format});
+    }
+    if (const auto part = selection.Within(firstSerial + line, int(text.size()))) {
+        QTextCharFormat format;
+        format.setBackground(palette().highlight());
+        format.setForeground(palette().highlightedText());
+        runs.append({part->first, part->second - part->first, format});
+    }
+    return runs;
+}
+
+void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const
+{
+    const TTextAttributes& record = *static_cast<const TTextAttributes*>(attributes.Get(line));
+    const char* text = static_cast<const char*>(lines.Get(line));
+    const QFont styled = lineFont(record, text, base);
     painter.setFont(styled);
     painter.setPen(ColorToQColor(record.Foreground, palette()));
     const QColor background = ColorToQColor(record.Background, palette());
@@ -632,13 +767,131 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
     // Opaque character cells: the text's own extent gets the line's background.
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(background);
-    int alignment = record.Justification == tjCenter ? Qt::AlignHCenter
-                    : record.Justification == tjRight ? Qt::AlignRight
-                                                      : Qt::AlignLeft;
-    // Single line, no tab stops. The lines are what servers and users wrote,
-    // so an ampersand is drawn as itself, not taken as a shortcut mark.
-    painter.drawText(strip, Qt::TextSingleLine | Qt::AlignTop | alignment,
-                     DecodeReceived(text));
+    const QString shown = DecodeReceived(text);
+    QList<QTextLayout::FormatRange> runs = runsOf(line, shown);
+    if (runs.isEmpty()) {
+        int alignment = record.Justification == tjCenter ? Qt::AlignHCenter
+                        : record.Justification == tjRight ? Qt::AlignRight
+                                                          : Qt::AlignLeft;
+        // Single line, no tab stops. The lines are what servers and users
+        // wrote, so an ampersand is drawn as itself, not taken as a
+        // shortcut mark.
+        painter.drawText(strip, Qt::TextSingleLine | Qt::AlignTop | alignment, shown);
+        return;
+    }
+    // A line with parts of its own is laid out with them, over its cells;
+    // the parts' own backgrounds are drawn, not the painter's.
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const LaidOut laid = layOut(line);
+    QTextCharFormat cells;
+    cells.setBackground(background);
+    runs.prepend({0, int(shown.size()), cells});
+    laid.layout->draw(&painter, QPointF(laid.left, strip.top()), runs);
+}
+
+// --- selection and links ---
+
+TBigText::TTextPlace TBigText::PlaceAt(QPoint point) const
+{
+    const int32_t count = Count();
+    if (count <= 0)
+        return {};
+    // Above the view is the line before the top row, below the last line
+    // is its end.
+    const int64_t line = int64_t(vPos) + (point.y() >= 0 ? point.y() / lineHeight : (point.y() + 1) / lineHeight - 1);
+    if (line < 0)
+        return {0, 0};
+    if (line >= count)
+        return {count - 1, int(DecodeReceived(static_cast<const char*>(lines.Get(count - 1))).size())};
+    const LaidOut laid = layOut(int32_t(line));
+    const int x = point.x() + hPos * charWidth - laid.left;
+    return {int32_t(line), laid.layout->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters)};
+}
+
+QUrl TBigText::LinkAt(QPoint point) const
+{
+    const int64_t line = int64_t(vPos) + point.y() / lineHeight;
+    if (point.y() < 0 || line >= Count())
+        return {};
+    const LaidOut laid = layOut(int32_t(line));
+    const QTextLine row = laid.layout->lineAt(0);
+    const int x = point.x() + hPos * charWidth - laid.left;
+    if (x < 0 || x >= row.naturalTextWidth())
+        return {};
+    const int at = row.xToCursor(x, QTextLine::CursorOnCharacter);
+    for (const TFoundLink& link : FindLinks(laid.text))
+        if (at >= link.Start && at < link.Start + link.Length)
+            return link.Url;
+    return {};
+}
+
+void TBigText::Select(TTextPlace from, TTextPlace to)
+{
+    selection.Set(serialPlace(from), serialPlace(to));
+    selectionChanged();
+}
+
+void TBigText::ClearSelection()
+{
+    selection.Clear();
+    selectionChanged();
+}
+
+void TBigText::selectionChanged()
+{
+    invalidateAll();
+}
+
+QString TBigText::SelectedText() const
+{
+    const int32_t count = Count();
+    if (count <= 0 || selection.Empty())
+        return {};
+    const TTextPlace from = SelectionStart();
+    const TTextPlace to = SelectionEnd();
+    QStringList parts;
+    for (int32_t line = from.Line; line <= std::min(to.Line, count - 1); ++line) {
+        const QString text = DecodeReceived(static_cast<const char*>(lines.Get(line)));
+        const qsizetype first = line == from.Line ? std::min<qsizetype>(from.Offset, text.size()) : 0;
+        const qsizetype second = line == to.Line ? std::min<qsizetype>(to.Offset, text.size()) : text.size();
+        parts.append(text.mid(first, std::max<qsizetype>(0, second - first)));
+    }
+    return parts.join(u'\n');
+}
+
+void TBigText::CopySelection() const
+{
+    if (HasSelection())
+        QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void TBigText::offerPrimarySelection() const
+{
+    // Middle-click pastes it elsewhere on desktops that have one.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection())
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+}
+
+void TBigText::OpenLink(const QUrl& url)
+{
+    if (linkHandler && linkHandler(url))
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+QMenu* TBigText::CreateContextMenu(QPoint point)
+{
+    auto* menu = new QMenu(this);
+    QAction* copy = menu->addAction(QStringLiteral("&Copy"), this, &TBigText::CopySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    if (const QUrl link = LinkAt(point); !link.isEmpty()) {
+        menu->addAction(QStringLiteral("Copy &Link"), this,
+                        [link] { QGuiApplication::clipboard()->setText(link.toString()); });
+        menu->addAction(QStringLiteral("&Open Link"), this, [this, link] { OpenLink(link); });
+    }
+    return menu;
 }
 
 // --- properties ---
@@ -721,6 +974,11 @@ void TBigText::SetScrollBars(TScrollStyle value)
 
 void TBigText::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrlAlone = modifiers == Qt::ControlModifier && QGuiApplication::mouseButtons() == Qt::NoButton;
     for (const KeyBinding& binding : KeyTable) {
@@ -737,7 +995,105 @@ void TBigText::keyPressEvent(QKeyEvent* event)
 void TBigText::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
-    QAbstractScrollArea::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint at = event->position().toPoint();
+    if (markShown && MoreBelowRect().contains(at)) {
+        ScrollTo(0, vMax);
+        return;
+    }
+    const TTextPlace place = PlaceAt(at);
+    const bool tripleClick = sinceDoubleClick.isValid() &&
+                             sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+                             (at - doubleClickAt).manhattanLength() <= QApplication::startDragDistance();
+    sinceDoubleClick.invalidate();
+    if (tripleClick) {
+        press = {};
+        const int length = int(DecodeReceived(static_cast<const char*>(lines.Get(place.Line))).size());
+        Select({place.Line, 0}, {place.Line, length});
+        offerPrimarySelection();
+        return;
+    }
+    press = {at, LinkAt(at), false, true};
+    if (event->modifiers() & Qt::ShiftModifier && HasSelection())
+        selection.Extend(serialPlace(place));
+    else
+        selection.Set(serialPlace(place), serialPlace(place));
+    selectionChanged();
+}
+
+void TBigText::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (!press.pressed || !(event->buttons() & Qt::LeftButton)) {
+        const bool onMark = markShown && MoreBelowRect().contains(at);
+        viewport()->setCursor(onMark ? Qt::ArrowCursor
+                              : LinkAt(at).isEmpty() ? Qt::IBeamCursor
+                                                     : Qt::PointingHandCursor);
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    if (!press.dragging && (at - press.at).manhattanLength() < QApplication::startDragDistance())
+        return;
+    press.dragging = true;
+    selection.Extend(serialPlace(PlaceAt(at)));
+    selectionChanged();
+}
+
+void TBigText::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !press.pressed) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    const auto pressed = std::exchange(press, {});
+    // A click on a link opens it; a drag that starts on one selects.
+    if (!pressed.dragging && !pressed.link.isEmpty() && LinkAt(event->position().toPoint()) == pressed.link) {
+        OpenLink(pressed.link);
+        return;
+    }
+    offerPrimarySelection();
+}
+
+void TBigText::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || Count() <= 0) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    press = {};
+    const QPoint at = event->position().toPoint();
+    const TTextPlace place = PlaceAt(at);
+    const QString text = DecodeReceived(static_cast<const char*>(lines.Get(place.Line)));
+    // The word under the pointer, or the one that ends just before it.
+    int start = place.Offset;
+    if (!(start < text.size() && isWordCharacter(text[start])) && start > 0 && isWordCharacter(text[start - 1]))
+        --start;
+    int end = start;
+    if (start < text.size() && isWordCharacter(text[start])) {
+        while (start > 0 && isWordCharacter(text[start - 1]))
+            --start;
+        while (end < text.size() && isWordCharacter(text[end]))
+            ++end;
+    } else {
+        end = std::min<int>(start + 1, int(text.size()));
+    }
+    Select({place.Line, start}, {place.Line, end});
+    offerPrimarySelection();
+    sinceDoubleClick.start();
+    doubleClickAt = at;
+}
+
+void TBigText::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(CreateContextMenu(event->pos()));
+    menu->exec(event->globalPos());
 }
 
 void TBigText::changeEvent(QEvent* event)

@@ -3,12 +3,19 @@
 #include "platform/Color.h"
 #include "platform/ShortString.h"
 #include "widgets/BigList.h"
+#include "widgets/TextSelection.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QElapsedTimer>
 #include <QRegion>
+#include <QTextLayout>
+#include <QUrl>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class QMenu;
 class QPainter;
 class QScrollBar;
 class TFrameClock;
@@ -31,7 +38,14 @@ struct TTextAttributes {
 // justification and font style, all in one font. It holds up to 65 472
 // lines, scrolls by lines and by average-width character columns (the
 // horizontal extent is always 255 columns), and appending a line with the
-// repaint flag brings the newest line into view at column 0.
+// repaint flag brings the newest line into view at column 0 while the view
+// follows the newest lines. Scrolled back, the view keeps its place (a mark
+// says that more lines are below) until it is scrolled to the end again.
+//
+// The user selects text with the mouse (drag, a double click for a word, a
+// triple click for a line) and copies it with Ctrl+C or the context menu;
+// the selection is also the desktop's primary selection. Links in the lines
+// are drawn as such and open with a click.
 //
 // Positions are kept in 32 bits so that every line the store holds can be
 // scrolled to. Drawing is left to Qt's paint events: an add or a scroll
@@ -104,6 +118,45 @@ public:
     const TBigList& Lines() const { return lines; }
     const TBigList& Attributes() const { return attributes; }
 
+    // The selection, by line index and character offset in the line's
+    // shown text (its UTF-16 units); empty when nothing is selected.
+    struct TTextPlace {
+        int32_t Line = 0;
+        int Offset = 0;
+        bool operator==(const TTextPlace&) const = default;
+    };
+    bool HasSelection() const { return !selection.Empty(); }
+    TTextPlace SelectionStart() const { return placeOf(selection.From()); }
+    TTextPlace SelectionEnd() const { return placeOf(selection.To()); }
+    void Select(TTextPlace from, TTextPlace to);
+    void ClearSelection();
+    // The selected text as shown, its lines joined by line feeds.
+    QString SelectedText() const;
+    // Puts the selected text on the clipboard.
+    void CopySelection() const;
+    // The place under a point of the viewport.
+    TTextPlace PlaceAt(QPoint point) const;
+    // The link under a point of the viewport, or an empty address.
+    QUrl LinkAt(QPoint point) const;
+
+    // Called with a link the user clicked; returns whether it took the link.
+    // Links it does not take open with the desktop's handler.
+    using TLinkHandler = std::function<bool(const QUrl&)>;
+    void SetLinkHandler(TLinkHandler handler) { linkHandler = std::move(handler); }
+    // Opens a link as a click on it does.
+    void OpenLink(const QUrl& url);
+    // The menu a right click at a point of the viewport shows: Copy, and
+    // Copy Link over a link.
+    QMenu* CreateContextMenu(QPoint point);
+
+    // Whether new lines bring the view to the newest one: the view shows
+    // the last page. Scrolled back it keeps its place and shows the mark.
+    bool Following() const { return vPos >= vMax; }
+    // The mark that more lines are below, in the viewport's lower right
+    // corner; a click on it follows again.
+    bool MoreBelowShown() const { return markShown; }
+    QRect MoreBelowRect() const;
+
     // Clamps both positions to their ranges and applies them.
     void ScrollTo(int32_t x, int32_t y);
     // One scroll request. bar: 0 horizontal, 1 vertical. code: 0 line
@@ -165,6 +218,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -186,6 +243,29 @@ private:
     void schedule();
     void showFrame();
     void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
+    // A line as it is drawn: its shown text, laid out in its font, and
+    // where the text starts in the picture.
+    struct LaidOut {
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        int left = 0;
+    };
+    LaidOut layOut(int32_t line) const;
+    QFont lineFont(const TTextAttributes& record, const char* text, const QFont& base) const;
+    int textLeft(uint8_t justification, int textWidth) const;
+    int extentRight() const;
+    // The parts of a line drawn apart from its own colours: its links and
+    // its selected part.
+    QList<QTextLayout::FormatRange> runsOf(int32_t line, const QString& text) const;
+    TTextSelection::Place serialPlace(TTextPlace place) const { return {firstSerial + place.Line, place.Offset}; }
+    TTextPlace placeOf(TTextSelection::Place place) const
+    {
+        return {int32_t(std::max<int64_t>(0, place.Line - firstSerial)), place.Offset};
+    }
+    void selectionChanged();
+    void offerPrimarySelection() const;
+    void showMark();
+    void drawMark(QPainter& painter) const;
     QColor groundColor() const;
     QSize clientSize();
     void updateBars();
@@ -214,6 +294,25 @@ private:
     int32_t pageLines = 0;
     TBigList lines;
     TBigList attributes;
+    // The serial number of line 0: how many lines were ever dropped from
+    // the front, so that the selection names lines across purges.
+    int64_t firstSerial = 0;
+    TTextSelection selection;
+    // What the left button started: where it was pressed, the link under
+    // it, whether it has moved far enough to be a drag, and when the last
+    // double click was (a press soon after it is a triple click).
+    struct {
+        QPoint at;
+        QUrl link;
+        bool dragging = false;
+        bool pressed = false;
+    } press;
+    QElapsedTimer sinceDoubleClick;
+    QPoint doubleClickAt;
+    TLinkHandler linkHandler;
+    // Whether the mark is wanted, and whether the screen has it.
+    bool markShown = false;
+    bool markOnScreen = false;
     // The client area as the bars leave it, for the view's size.
     struct {
         QSize forSize; // invalid: to be measured

@@ -131,9 +131,9 @@ TEST_F(BigTextTest, TwentyFiveLinesInTenRowsShowTheLastInTheTenthRow)
 TEST_F(BigTextTest, AddingWithRepaintReturnsToTheNewestLineAndColumnZero)
 {
     AddLines(40);
-    view->ScrollTo(30, 0);
+    view->ScrollTo(30, 30);
     ASSERT_EQ(view->HPos(), 30);
-    ASSERT_EQ(view->VPos(), 0);
+    ASSERT_EQ(view->VPos(), 30);
     AddLines(1);
     EXPECT_EQ(view->HPos(), 0);
     EXPECT_EQ(view->VPos(), 31);
@@ -446,7 +446,6 @@ TEST_F(BigTextScrollTest, KeyTable)
 {
     const int32_t half = view->VisibleCols() / 2;
     const int32_t page = view->VisibleRows();
-    const int32_t hMax = view->HMax();
     const int32_t vMax = view->VMax();
     const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier,
                                 alt = Qt::AltModifier;
@@ -463,7 +462,7 @@ TEST_F(BigTextScrollTest, KeyTable)
         {"Ctrl+Shift+Left", Qt::Key_Left, ctrl | shift, 49, 40},
         {"Alt+Right", Qt::Key_Right, alt, 51, 40},
         {"Home", Qt::Key_Home, none, 0, 40},
-        {"End", Qt::Key_End, none, hMax, 40},
+        {"End", Qt::Key_End, none, 50, vMax},
         {"Up", Qt::Key_Up, none, 50, 39},
         {"Shift+Up", Qt::Key_Up, shift, 50, 39},
         {"Ctrl+Up", Qt::Key_Up, ctrl, 50, 40},
