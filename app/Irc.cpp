@@ -14,6 +14,7 @@
 #include "platform/Timer.h"
 #include "widgets/Balloon.h"
 #include "widgets/BigText.h"
+#include "widgets/BigTextSearch.h"
 #include "widgets/Ledgadgt.h"
 
 #include <QGroupBox>
@@ -97,8 +98,10 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     BigText1->SetScrollBars(TBigText::ssBoth);
     BigText2->SetFont(pane);
     BigText2->SetScrollBars(TBigText::ssBoth);
-    for (TBigText* pane : {BigText1, BigText2})
+    for (TBigText* pane : {BigText1, BigText2}) {
         pane->SetLinkHandler([this](const QUrl& link) { return JoinServerLink(*this, link); });
+        new TBigTextSearch(pane);
+    }
     TabbedNotebook1->tabBar()->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     ApplyDesignFaces(this);
     // Captions beside radio buttons and check boxes start where they did on

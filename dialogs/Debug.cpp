@@ -2,6 +2,7 @@
 
 #include "DialogFrame.h"
 #include "app/Irc.h"
+#include "widgets/BigTextSearch.h"
 
 #include <QStyle>
 
@@ -11,6 +12,7 @@ TDebugBox::TDebugBox(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     BigText1->SetScrollBars(ssBoth);
+    new TBigTextSearch(BigText1);
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     SetupDialogFrame(this, TDialogFrame::SystemMenu, false);
     binder.BindEventProperties();

@@ -150,19 +150,24 @@ TEST_F(BigTextSelectionTest, SelectedTextIsDrawnHighlighted)
 TEST_F(BigTextSelectionTest, ContextMenuCopiesTheSelectionAndTheLink)
 {
     Add("[ann      ] read https://example.org/x, then");
-    QMenu* menu = view->CreateContextMenu(At(0, 1));
-    ASSERT_EQ(menu->actions().size(), 1) << "no link under the pointer";
-    EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "nothing to copy";
-    delete menu;
+    auto action = [](QMenu* menu, const QString& text) -> QAction* {
+        for (QAction* item : menu->actions())
+            if (item->text() == text)
+                return item;
+        return nullptr;
+    };
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu(At(0, 1)));
+    ASSERT_TRUE(action(menu.get(), "&Copy"));
+    EXPECT_FALSE(action(menu.get(), "&Copy")->isEnabled()) << "nothing to copy";
+    EXPECT_FALSE(action(menu.get(), "Copy &Link")) << "no link under the pointer";
 
     view->Select({0, 1}, {0, 4});
-    menu = view->CreateContextMenu(At(0, 20));
-    ASSERT_EQ(menu->actions().size(), 3);
-    menu->actions()[0]->trigger();
+    menu.reset(view->CreateContextMenu(At(0, 20)));
+    ASSERT_TRUE(action(menu.get(), "&Copy") && action(menu.get(), "Copy &Link"));
+    action(menu.get(), "&Copy")->trigger();
     EXPECT_EQ(Clipboard(), "ann");
-    menu->actions()[1]->trigger();
+    action(menu.get(), "Copy &Link")->trigger();
     EXPECT_EQ(Clipboard(), "https://example.org/x");
-    delete menu;
 }
 
 // Receives the links the desktop is asked to open.
