@@ -3,6 +3,7 @@
 
 #include "Conversations.h"
 #include "ServerLinks.h"
+#include "UserList.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "dialogs/Whois.h"
@@ -139,5 +140,5 @@ void TIRCForm::ListBox1DblClick(QObject*)
 {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (!selected.isEmpty())
-        AskWhois(*this, ShortString::fromQString(selected.first()->text()));
+        AskWhois(*this, NickOfEntry(*selected.first()));
 }

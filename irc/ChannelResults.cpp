@@ -9,7 +9,6 @@
 #include "irc/Conversations.h"
 #include "irc/Protocol.h"
 #include "irc/ReplyCodes.h"
-#include "irc/StatusMarks.h"
 #include "irc/TargetLines.h"
 #include "irc/UserList.h"
 #include "platform/Convert.h"
@@ -134,10 +133,13 @@ void TIRCForm::ChannelResultReply(int ReplyCode)
                 users = ListBox1;
             if (!users)
                 return;
+            // Each with its ranks; a server that lists them all puts
+            // several marks before a nick.
             forEachName(names, [&](std::string_view name) {
-                const std::string_view nick = WithoutStatusMark(name);
+                const std::string_view marks = RankMarksOf(name, ServerSupport.prefixMarks);
+                const std::string_view nick = name.substr(marks.size());
                 if (!nick.empty())
-                    AddUser(users, ShortString(nick));
+                    ListUser(users, ShortString(nick), marks, ServerSupport.prefixMarks);
             });
             return;
         }

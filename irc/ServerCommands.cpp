@@ -6,6 +6,7 @@
 #include "Conversations.h"
 #include "Ctcp.h"
 #include "Kicked.h"
+#include "RankChanges.h"
 #include "UserList.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -187,10 +188,37 @@ void quit(TIRCForm& form)
     form.AddSystemMsg("[" + nick + "]" + " QUIT [" + token(2) + "]");
 }
 
+// A topic change shows in the system pane, the topic line and, as a line,
+// in the channel's conversation.
 void topic(TIRCForm& form)
 {
-    form.AddSystemMsg("[" + NickOf(token(0)) + "]" + " change topic to " + token(3));
+    const LineString nick = NickOf(token(0));
+    form.AddSystemMsg("[" + nick + "]" + " change topic to " + token(3));
     ShowTopic(form, token(2), token(3));
+    TConversations& all = form.Conversations();
+    if (TConversation* conversation = all.FindChannel(token(2).view()))
+        all.WriteEvent(*conversation, "*** " + nick + " changes the topic to " + token(3));
+}
+
+// A channel's mode change: the ranks it gives or takes move the users'
+// marks in the channel's list, and the channel's conversation shows it as
+// a line. A change of the user's own modes shows nothing.
+void modeChange(TIRCForm& form)
+{
+    const LineString& channel = token(2);
+    if (!IsChannelName(channel.view()))
+        return;
+    const std::vector<std::string_view> parameters = ParametersFrom(4);
+    if (QListWidget* users = usersOf(form, channel))
+        for (const TRankChange& change : RankChanges(token(3).view(), parameters, ServerSupport))
+            SetRank(users, ShortString(change.nick), change.mark, change.given, ServerSupport.prefixMarks);
+    TConversations& all = form.Conversations();
+    if (TConversation* conversation = all.FindChannel(channel.view())) {
+        LineString text = "*** " + NickOf(token(0)) + " sets mode " + token(3);
+        for (const std::string_view parameter : parameters)
+            text += " " + LineString(parameter);
+        all.WriteEvent(*conversation, text);
+    }
 }
 
 void nickChange(TIRCForm& form)
@@ -198,18 +226,11 @@ void nickChange(TIRCForm& form)
     const ShortString oldNick = NickOf(token(0));
     const ShortString newNick = NickOf(token(2));
     TConversations& all = form.Conversations();
-    if (!all.Shown()) {
-        RemoveUser(form.ListBox1, oldNick);
-        AddUser(form.ListBox1, newNick);
-    }
-    // In the channels' lists only where the user is.
-    for (int i = 0; i < all.Count(); ++i) {
-        QListWidget* users = all.Users(all.At(i));
-        if (FindUser(users, oldNick) >= 0) {
-            RemoveUser(users, oldNick);
-            AddUser(users, newNick);
-        }
-    }
+    // In the channels' lists only where the user is, with the ranks there.
+    if (!all.Shown())
+        RenameUser(form.ListBox1, oldNick, newNick);
+    for (int i = 0; i < all.Count(); ++i)
+        RenameUser(all.Users(all.At(i)), oldNick, newNick);
     all.Renamed(oldNick, newNick);
     // The own nick follows the server, also when the network renames it,
     // so the server's later lines about it are still recognised.
@@ -278,7 +299,7 @@ void TIRCForm::ServerCommand(int& ReplyCode)
     } else if (command == "QUIT") {
         quit(*this);
     } else if (command == "MODE") {
-        // Mode changes are not shown.
+        modeChange(*this);
     } else if (command == "JOIN") {
         join(*this);
     } else if (command == "TOPIC") {

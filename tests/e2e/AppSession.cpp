@@ -7,6 +7,7 @@
 #include "dialogs/Debug.h"
 #include "dialogs/Ircconn.h"
 #include "irc/Conversations.h"
+#include "irc/UserList.h"
 #include "tests/support/PaneTexts.h"
 #include "widgets/BigText.h"
 
@@ -77,10 +78,18 @@ std::optional<int> AppSession::WaitForTraffic(const QString& contains, TColor co
 QStringList ShownUsers()
 {
     QStringList users;
-    for (const std::string& user : UsersOf(IRCForm->ListBox1))
-        users << QString::fromStdString(user);
+    for (int row = 0; row < IRCForm->ListBox1->count(); ++row)
+        users << NickOfEntry(*IRCForm->ListBox1->item(row)).toQString();
     users.sort();
     return users;
+}
+
+QStringList ShownEntries()
+{
+    QStringList entries;
+    for (const std::string& entry : UsersOf(IRCForm->ListBox1))
+        entries << QString::fromStdString(entry);
+    return entries;
 }
 
 QStringList TalkTexts(const QString& nick)

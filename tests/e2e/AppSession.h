@@ -46,8 +46,10 @@ public:
     std::optional<int> WaitForTraffic(const QString& contains, TColor color, int from = 0, int timeoutMs = 3000) const;
 };
 
-// The nicks of the main window's user list, sorted.
+// The nicks of the main window's user list, without their ranks, sorted.
 QStringList ShownUsers();
+// The entries of the main window's user list as it shows them, ranks and all.
+QStringList ShownEntries();
 // The lines of the private talk with nick, shown or not; none while no
 // talk with it is open.
 QStringList TalkTexts(const QString& nick);

@@ -339,4 +339,27 @@ TEST_F(Mentions, WithoutABusNothingFails)
     TAttention::NotificationBus.clear();
 }
 
+TEST_F(Conversations, EachChannelListsItsOwnUsersWithRanksAndAPeersModeMovesTheMark)
+{
+    // Each peer opened its channel and is its operator.
+    EXPECT_EQ(ShownEntries(), (QStringList{"@carl", "ann"}));
+    show("#a");
+    EXPECT_EQ(ShownEntries(), (QStringList{"@bob", "ann"}));
+    show("#b");
+
+    carl.Send("MODE #b +o ann");
+    EXPECT_TRUE(WaitUntil([] { return ShownEntries() == QStringList{"@ann", "@carl"}; }))
+        << ShownEntries().join(' ').toStdString();
+    EXPECT_TRUE(PaneHas(IRCForm->BigText1, "*** carl sets mode +o ann"));
+    carl.Send("MODE #b -o+v ann ann");
+    EXPECT_TRUE(WaitUntil([] { return ShownEntries() == QStringList{"@carl", "+ann"}; }))
+        << ShownEntries().join(' ').toStdString();
+    carl.Send("MODE #b -v ann");
+    EXPECT_TRUE(WaitUntil([] { return ShownEntries() == QStringList{"@carl", "ann"}; }));
+
+    show("#a");
+    EXPECT_EQ(ShownEntries(), (QStringList{"@bob", "ann"})) << "#b's modes are #b's";
+    EXPECT_FALSE(PaneHasLineStarting(IRCForm->BigText1, "*** carl"));
+}
+
 } // namespace

@@ -183,6 +183,21 @@ TEST_F(ChannelActionsTest, DoubleClickAsksWhoTheUserIs)
     EXPECT_FALSE(WhoisBox->CheckBox1->isChecked()) << "the reply ticks it again for an operator";
 }
 
+TEST_F(ChannelActionsTest, DoubleClickAsksForTheNickWithoutItsRank)
+{
+    typeChannel("#c");
+    Receive(":s 353 me = #c :@op +voice");
+    IRCForm->show();
+    QListWidget* list = IRCForm->ListBox1;
+    ASSERT_EQ(list->item(0)->text(), "@op");
+    const QRect op = list->visualItemRect(list->item(0));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, op.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, op.center());
+
+    EXPECT_EQ(Sent(), std::vector<std::string>{"WHOIS op\r\n"});
+}
+
 TEST_F(ChannelActionsTest, DoubleClickWithNothingSelectedSendsNothing)
 {
     IRCForm->ListBox1->addItem("bob");

@@ -3,6 +3,8 @@
 // replies, fed as wire lines through the interpreter (minimum user count 3).
 #include "CommandsFixture.h"
 
+#include "irc/UserList.h"
+
 #include "irc/Protocol.h"
 #include "platform/Exception.h"
 #include "platform/Outline.h"
@@ -314,22 +316,28 @@ TEST_F(ChannelResults, ChildrenShiftTheNumbersOfTheEntriesAfterThem)
 
 // --- names into the user list ---
 
-TEST_F(ChannelResults, NamesOfTheJoinedChannelFillTheUserListWithoutMarks)
+// Ranks first: those the server names (here the default @ and +), then
+// the other common marks, highest first.
+TEST_F(ChannelResults, NamesOfTheJoinedChannelFillTheUserListWithTheirRanks)
 {
     Joined("#a");
     IRCForm->ListBox1->addItem(QStringLiteral("BOB"));
     Receive(":s 353 me = #a :@op +voice %half &admin ~owner BoB carol");
 
-    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"BOB", "admin", "carol", "half", "op", "owner", "voice"}));
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1),
+              (std::vector<std::string>{"@op", "+voice", "~owner", "&admin", "%half", "BOB", "carol"}));
     EXPECT_TRUE(Tree().empty());
 }
 
-TEST_F(ChannelResults, OnlyOneMarkIsRemoved)
+// A server that lists every rank of a user puts all their marks first;
+// the highest shows.
+TEST_F(ChannelResults, EveryLeadingMarkIsARank)
 {
     Joined("#a");
     Receive(":s 353 me = #a :@+both ++two");
 
-    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{"+both", "+two"}));
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@both", "+two"}));
+    EXPECT_EQ(FindUser(IRCForm->ListBox1, "both"), 0);
 }
 
 // A server answers a join of #Chat with the names of #chat (ngircd does):
@@ -364,7 +372,8 @@ TEST_F(ChannelResults, ANickOf255BytesIsKeptWhole)
     ReceiveTokens(353, {"s", "353", "me", "=", "#a", "@" + nick});
     ReceiveTokens(353, {"s", "353", "me", "=", "#a", nick + "x"});
 
-    EXPECT_EQ(SortedUsers(), (std::vector<std::string>{nick, nick + "x"}));
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@" + nick, nick + "x"}));
+    EXPECT_EQ(NickOfEntry(*IRCForm->ListBox1->item(0)).length(), 254);
 }
 
 // --- end replies ---

@@ -96,7 +96,7 @@ TEST_F(ConversationsTest, EachChannelKeepsItsUsersTopicAndRecipient)
     EXPECT_EQ(IRCForm->TopicLine->text(), "topic of b");
 
     show("#a");
-    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"alice", "bob", "me"}));
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@alice", "bob", "me"}));
     EXPECT_EQ(IRCForm->TopicLine->text(), "topic of a");
     EXPECT_EQ(IRCForm->UserName->text(), "#a");
 
@@ -507,6 +507,40 @@ TEST_F(ConversationsTest, PrivateLinesFromEverNewNicksKeepTheTalksBounded)
     EXPECT_EQ(all().FindTalk("n0"), nullptr);
     EXPECT_NE(all().FindTalk("n999"), nullptr);
     EXPECT_EQ(all().Count(), TConversations::MaxTalks + 1);
+}
+
+// --- ranks ---
+
+TEST_F(ConversationsTest, ModeAndTopicChangesShowInTheirConversationAndMoveTheMarks)
+{
+    joinBoth();
+    Receive(":s 353 me = #a :@alice +bob me");
+    Receive(":alice!a@h MODE #a +o-v+k bob bob secret");
+    Receive(":alice!a@h TOPIC #a :new plans");
+    Receive(":me!u@h MODE me :+i");
+
+    EXPECT_TRUE(DialogPane().empty()) << "#b shows none of it";
+    show("#a");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), (std::vector<std::string>{"*** alice sets mode +o-v+k bob bob secret",
+                                                                    "*** alice changes the topic to new plans"}));
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@alice", "@bob", "me"}));
+
+    // The mark is no part of the nick: a new nick keeps the rank, a quit
+    // finds the user.
+    Receive(":bob!b@h NICK :Aaron");
+    Receive(":alice!a@h QUIT :gone");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@Aaron", "me"}));
+}
+
+TEST_F(ConversationsTest, AServerThatListsEveryRankKeepsTheLowerOnesForLater)
+{
+    Receive(":s 005 me PREFIX=(qaohv)~&@%+ :are supported");
+    joined("#a");
+    Receive(":s 353 me = #a :~@+owner @+op +voice me");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"~owner", "@op", "+voice", "me"}));
+
+    Receive(":owner!o@h MODE #a -qo owner op");
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@owner", "+op", "+voice", "me"}));
 }
 
 } // namespace

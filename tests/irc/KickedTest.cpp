@@ -21,7 +21,7 @@ protected:
         Receive(":s 353 me = #chat :me @alice bob");
         Receive(":s 332 me #chat :plans for today");
         ASSERT_FALSE(IRCForm->JoinButton->isEnabled());
-        ASSERT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"alice", "bob", "me"}));
+        ASSERT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@alice", "bob", "me"}));
         systemBefore = SystemPane().size();
         sentBefore = Sent().size();
     }
@@ -103,7 +103,7 @@ TEST_F(KickedTest, AKickFromAnotherChannelLeavesTheShownOneAlone)
     Receive(":alice!a@h KICK #elsewhere me :spam");
 
     EXPECT_EQ(systemLinesSinceSetUp(), std::vector<std::string>{"*** You were kicked from #elsewhere by alice (spam)"});
-    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"alice", "bob", "me"}));
+    EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@alice", "bob", "me"}));
     EXPECT_FALSE(IRCForm->JoinButton->isEnabled());
     EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
     EXPECT_EQ(IRCForm->Topic->currentText().toStdString(), "#chat");

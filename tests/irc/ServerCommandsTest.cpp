@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A server may tell the channel's operators whom another one invited.
         EventCase{"InviteOfAnother", ":opbot!o@h INVITE carl :#chat", {}, {}, {"*** opbot invites carl to #chat"}},
         EventCase{"InviteWithMissingTokens", ":opbot!o@h INVITE ", {}, {}, {"*** opbot invites  to "}},
-        EventCase{"ModeShowsNothing", ":irc.x MODE #c +o bob", {"bob"}, {"bob"}, {}},
+        EventCase{"ModeShowsNothing", ":irc.x MODE #c +o bob", {"bob"}, {"@bob"}, {}},
         EventCase{"OwnModeShowsNothing", ":me MODE me :+i", {}, {}, {}},
         // Anything else: the raw line, then the default line of the numeric replies.
         EventCase{"Wallops", ":irc.x WALLOPS :hi", {}, {}, {"->[WALLOPS]:irc.x WALLOPS :hi", "? *** -  "}},

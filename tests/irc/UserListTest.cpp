@@ -86,12 +86,12 @@ TEST_F(UserListTest, FollowsChangesMadeStraightToTheListBox)
 {
     AddUser(&list, "ann");
     list.addItem("Carl");
-    // The list box sorts by character code: capitals first.
-    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"Carl", "ann"}));
-    EXPECT_EQ(FindUser(&list, "carl"), 0);
-    EXPECT_EQ(FindUser(&list, "ann"), 1);
+    // Letter case is ignored in the order too.
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"ann", "Carl"}));
+    EXPECT_EQ(FindUser(&list, "carl"), 1);
+    EXPECT_EQ(FindUser(&list, "ann"), 0);
 
-    delete list.takeItem(1);
+    delete list.takeItem(0);
     EXPECT_EQ(FindUser(&list, "ann"), -1);
     EXPECT_EQ(FindUser(&list, "carl"), 0);
 
@@ -152,7 +152,9 @@ TEST_F(UserListTest, ACrowdStaysSortedAndEveryNickIsFoundWhereItIsShown)
         RemoveUser(&list, ShortString::fromQString(nicks[size_t(i)].toUpper()));
 
     std::vector<std::string> shown = UsersOf(&list);
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    }));
     EXPECT_EQ(list.count(), 2000 - 667);
     for (size_t i = 0; i < nicks.size(); ++i)
         ASSERT_EQ(FindUser(&list, ShortString::fromQString(nicks[i].toLower())), shownRow(nicks[i])) << i;
@@ -168,6 +170,102 @@ TEST_F(UserListTest, OneIndexPerList)
     EXPECT_EQ(FindUser(&other, "bob"), -1);
     EXPECT_EQ(FindUser(&list, "bob"), 0);
     EXPECT_EQ(FindUser(&other, "ann"), 0);
+}
+
+// --- ranks ---
+
+constexpr std::string_view NgircdMarks = "~&@%+";
+
+TEST_F(UserListTest, RanksComeFirstHighestFirstThenNicksWithLetterCaseIgnored)
+{
+    for (const auto& [nick, marks] : std::vector<std::pair<const char*, const char*>>{
+             {"dave", "+"}, {"Bob", ""}, {"carl", "@"}, {"alice", ""}, {"zed", "~"}, {"Xena", "&"}, {"abe", "@"}})
+        ListUser(&list, nick, marks, NgircdMarks);
+
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"~zed", "&Xena", "@abe", "@carl", "+dave", "alice", "Bob"}));
+    // The mark is no part of the nick.
+    EXPECT_EQ(FindUser(&list, "CARL"), 3);
+    EXPECT_EQ(FindUser(&list, "@carl"), -1);
+    EXPECT_EQ(NickOfEntry(*list.item(3)), "carl");
+    RemoveUser(&list, "zed");
+    EXPECT_EQ(UsersOf(&list).front(), "&Xena");
+}
+
+TEST_F(UserListTest, TakingTheHighestRankShowsTheNextOne)
+{
+    ListUser(&list, "bob", "+@", NgircdMarks);
+    AddUser(&list, "ann");
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"@bob", "ann"})) << "the highest of several";
+
+    const struct {
+        char mark;
+        bool given;
+        std::vector<std::string> then;
+    } steps[] = {
+        {'@', false, {"+bob", "ann"}}, {'+', false, {"ann", "bob"}}, {'%', true, {"%bob", "ann"}},
+        {'~', true, {"~bob", "ann"}},  {'~', false, {"%bob", "ann"}}, {'%', true, {"%bob", "ann"}},
+    };
+    for (const auto& step : steps) {
+        SetRank(&list, "BOB", step.mark, step.given, NgircdMarks);
+        EXPECT_EQ(UsersOf(&list), step.then) << (step.given ? '+' : '-') << step.mark;
+        EXPECT_EQ(FindUser(&list, "bob"), step.then[0].ends_with("bob") ? 0 : 1);
+    }
+    SetRank(&list, "nobody", '@', true, NgircdMarks);
+    EXPECT_EQ(list.count(), 2) << "a rank for a user not listed adds none";
+}
+
+TEST_F(UserListTest, ANamesReplyGivesAListedUserItsRanks)
+{
+    AddUser(&list, "me");
+    ListUser(&list, "me", "@", NgircdMarks);
+    ListUser(&list, "bob", "", NgircdMarks);
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"@me", "bob"}));
+    ListUser(&list, "ME", "", NgircdMarks);
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"bob", "me"})) << "the reply's ranks, not the old ones";
+}
+
+TEST_F(UserListTest, ARenamedUserKeepsRanksAndSelection)
+{
+    ListUser(&list, "bob", "@", NgircdMarks);
+    AddUser(&list, "ann");
+    AddUser(&list, "carl");
+    list.setCurrentRow(0);
+    list.item(0)->setSelected(true);
+
+    RenameUser(&list, "bob", "Zorro");
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"@Zorro", "ann", "carl"}));
+    EXPECT_TRUE(list.item(0)->isSelected());
+    EXPECT_EQ(FindUser(&list, "zorro"), 0);
+    EXPECT_EQ(FindUser(&list, "bob"), -1);
+
+    SetRank(&list, "zorro", '@', false, NgircdMarks);
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"ann", "carl", "Zorro"}));
+    ASSERT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(NickOfEntry(*list.selectedItems().front()), "Zorro") << "the selection moves with the entry";
+
+    RenameUser(&list, "zorro", "ANN");
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"ann", "carl"})) << "a nick listed already stays once";
+}
+
+TEST_F(UserListTest, AMarkTheServerDidNotNameRanksBelowTheNamedOnes)
+{
+    for (const auto& [nick, marks] : std::vector<std::pair<const char*, const char*>>{{"a", "%"}, {"b", "+"}, {"c", "@"}, {"d", "~"}})
+        ListUser(&list, nick, marks, "@+");
+    EXPECT_EQ(UsersOf(&list), (std::vector<std::string>{"@c", "+b", "~d", "%a"}));
+}
+
+TEST(RankMarks, AreTheLeadingMarksOfAName)
+{
+    const struct {
+        const char* name;
+        std::string_view rankMarks;
+        const char* marks;
+    } cases[] = {
+        {"@+bob", NgircdMarks, "@+"}, {"bob", NgircdMarks, ""},  {"@", NgircdMarks, "@"},
+        {"!bob", "!@+", "!"},         {"~bob", "@+", "~"},       {"b@b", NgircdMarks, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RankMarksOf(c.name, c.rankMarks), c.marks) << c.name;
 }
 
 } // namespace
