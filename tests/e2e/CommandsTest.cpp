@@ -144,7 +144,8 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann", "bob", "carl"}; }));
     EXPECT_TRUE(PaneHas(system, "[bob] from ~bob@127.0.0.1 join #chat"));
 
-    // The mode change the server confirms shows nothing.
+    // The mode change the server confirms shows in the channel's
+    // conversation only, not in the system pane.
     const int32_t beforeMode = system->Count();
     typeInDebugBox("MODE #chat +o bob");
     ASSERT_TRUE(app.WaitForTraffic("MODE #chat +o bob", clBlue).has_value());
@@ -169,7 +170,7 @@ TEST_F(Commands, AnotherClientsChannelEventsUpdateTheUserList)
     ASSERT_TRUE(WaitUntil([] { return ShownUsers() == QStringList{"ann"}; }));
     // The server puts a client's own quit reason in quotes.
     EXPECT_TRUE(PaneHas(system, "[rob] QUIT [\"gone home\"]")) << ShownTexts(system).join('\n').toStdString();
-    EXPECT_EQ(IRCForm->BigText1->Count(), 0);
+    EXPECT_EQ(ShownTexts(IRCForm->BigText1), QStringList{"*** ann sets mode +o bob"});
 }
 
 TEST_F(Commands, RefusedNickChangeLeavesTheConnectionUp)
