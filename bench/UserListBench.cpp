@@ -45,18 +45,22 @@ void ShowEmptyWindow()
 }
 
 // The names of a channel as a server sends them: reply 353 lines of at
-// most 500 bytes, then 366.
+// most 500 bytes, then 366. Some users have ranks: operators, voiced
+// users and, from a server that lists every rank, both.
 std::string NamesLines(int users, const std::string& channel)
 {
     const std::string start = ":irc.example.net 353 me = " + channel + " :";
     std::string bytes, line = start;
+    int listed = 0;
     for (const ShortString& nick : Crowd(users)) {
-        if (line.size() + size_t(nick.length()) + 1 > 500 - 2) {
+        const std::string_view marks = ++listed % 20 == 0 ? "@+" : listed % 10 == 0 ? "@" : listed % 7 == 0 ? "+" : "";
+        if (line.size() + marks.size() + size_t(nick.length()) + 1 > 500 - 2) {
             bytes += line + "\r\n";
             line = start;
         }
         if (line.size() > start.size())
             line += ' ';
+        line += marks;
         line += nick.view();
     }
     return bytes + line + "\r\n:irc.example.net 366 me " + channel + " :End of NAMES list\r\n";
