@@ -37,10 +37,12 @@ const char* const faces[] = {
     "8)",  "8(", "8>", "8<", "8P",  "8{",  "8}", "8->", "8-<", "8-)", "8-(", "8*", "8|", "8\\",
 };
 
-// The window's outer size (frame included) when first shown; the width
-// below which it snaps back.
+// The window's outer size (frame included) when first shown, and the
+// smallest it may have: the controls scale with the window while their
+// fonts do not, so below it the fields no longer hold their texts and the
+// lowest controls go beyond the page.
 constexpr QSize designOuterSize(640, 480);
-constexpr int widthFloor = 640;
+constexpr QSize sizeFloor = designOuterSize;
 
 // Rows of one fixed height, for the list box and the outline tree.
 class TItemHeight : public QStyledItemDelegate {
@@ -123,6 +125,10 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     LEDClock1->SetInterval(500);
     LEDClock1->SetShowSeconds(false);
     LEDClock1->setGeometry(clockPlace); // the form's place wins over the clock's own size
+    // A topic longer than its line is read by scrolling it, and can be
+    // copied; only the server changes it.
+    TopicLine->setEnabled(true);
+    TopicLine->setReadOnly(true);
     // The status panel is a button-face panel, the ground the clock shares.
     Panel1->setBackgroundRole(QPalette::Button);
     Panel1->setAutoFillBackground(true);
@@ -200,6 +206,7 @@ void TIRCForm::fitOuterSize()
     if (frame.isNull())
         return;
     outerSizeFitted = true;
+    setMinimumSize(sizeFloor - frame); // the frame is known now
     if (size() != designOuterSize)
         return; // resized before the frame came: the user's size stays
     // A reference recorded before the frame came stands for the outer design
@@ -328,8 +335,11 @@ void TIRCForm::FormResize(QObject*)
 {
     // Widths and heights are the window's outer ones, frame included.
     const QSize frame = frameGeometry().size() - size();
-    if (frameGeometry().width() < widthFloor)
-        resize(widthFloor - frame.width(), height()); // raises a further resize
+    const QSize outer = frameGeometry().size();
+    // The window manager keeps the user from going below the floor at all.
+    setMinimumSize(sizeFloor - frame);
+    if (outer.width() < sizeFloor.width() || outer.height() < sizeFloor.height())
+        resize(outer.expandedTo(sizeFloor) - frame); // raises a further resize
     // Before the first activation there is no reference to scale from.
     if (DesignWidth <= 0 || DesignHeight <= 0)
         return;

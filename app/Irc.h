@@ -34,8 +34,8 @@ public slots:
     // the server list seeded on first use, the resizing reference recorded;
     // the first one also fills the connect dialog and opens it.
     void FormActivate(QObject* Sender = nullptr);
-    // Keeps the width at 640 or more and scales every control in
-    // proportion to the window, from the reference of the last activation.
+    // Keeps the window at 640 × 480 or more and scales every control in
+    // proportion to it, from the reference of the last activation.
     void FormResize(QObject* Sender = nullptr);
     // Setting > Preference: shows the preference dialog (not modal).
     void Preference1Click(QObject* Sender = nullptr);

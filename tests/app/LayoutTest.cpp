@@ -128,7 +128,8 @@ TEST_F(LayoutTest, ControlSettings)
     EXPECT_TRUE(IRCForm->SayRB->isChecked());
     EXPECT_FALSE(IRCForm->NoticeRB->isChecked() || IRCForm->ActionRB->isChecked());
     EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
-    EXPECT_FALSE(IRCForm->TopicLine->isEnabled());
+    // Read-only rather than disabled: a long topic can be scrolled.
+    EXPECT_TRUE(IRCForm->TopicLine->isReadOnly());
     EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
     EXPECT_EQ(IRCForm->SpinEdit1->value(), 3);
     EXPECT_EQ(IRCForm->SpinEdit1->minimum(), INT_MIN);
@@ -228,16 +229,14 @@ TEST_F(LayoutTest, TheClockSharesItsPanelsColour)
     EXPECT_EQ(ground, around) << ground.name().toStdString() << " on " << around.name().toStdString();
 }
 
-// A window made lower makes the clock lower: the digits shrink with it and
-// keep their bottom bars instead of being cut.
-TEST_F(LayoutTest, ALowerWindowShrinksTheClockDigitsInsteadOfCuttingThem)
+// A clock lower than its place in the form: the digits shrink with it and
+// keep their bottom bars instead of being cut. (The window no longer gets
+// lower than its design, so the clock's own rule is tried on the clock.)
+TEST_F(LayoutTest, ALowerClockShrinksItsDigitsInsteadOfCuttingThem)
 {
     TLEDClock* clock = IRCForm->LEDClock1;
     clock->SetText(QStringLiteral("20:08"));
-    IRCForm->FormActivate();
-    IRCForm->resize(640, 320);
-    IRCForm->FormResize();
-    ASSERT_EQ(clock->height(), 20); // 30 × 320 ÷ 480
+    clock->resize(clock->width(), 20);
     const QImage picture = clock->grab().toImage();
     const QColor ground = picture.pixelColor(0, 0);
     const auto litIn = [&](int row) {

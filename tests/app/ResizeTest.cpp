@@ -61,27 +61,35 @@ TEST_F(ResizeTest, NarrowerThan640SnapsBackTo640)
         EXPECT_EQ(p.control->geometry(), p.before) << p.control->objectName().toStdString();
 }
 
-TEST_F(ResizeTest, ShrinkingTheHeightScalesTopsAndHeightsWithoutALowerLimit)
+TEST_F(ResizeTest, ChangingTheHeightScalesTopsAndHeightsDownToTheDesignHeight)
 {
     IRCForm->FormActivate();
+    const std::vector<Place> places = controlPlaces();
     struct Case {
         int height;
         const char* control;
         QRect place; // truncated toward zero
     };
     const Case cases[] = {
-        {357, "Edit2", {168, 270, 453, 21}},          // 364 × 357 ÷ 480 = 270.7; 29 × 357 ÷ 480 = 21.6
-        {357, "Outline1", {12, 5, 601, 220}},         // 5.95; 220.9
-        {357, "SpinEdit1", {372, 11, 45, 19}},        // 11.2; 19.3
-        {48, "Edit2", {168, 36, 453, 2}},             // 36.4; 2.9
-        {48, "Outline1", {12, 0, 601, 29}},           // 0.8; 29.7
-        {48, "ServerName", {12, 33, 177, 2}},         // 33.2; 2.1
+        {720, "Edit2", {168, 546, 453, 43}},   // 364 × 720 ÷ 480 = 546; 29 × 1.5 = 43.5
+        {720, "Outline1", {12, 12, 601, 445}}, // 12; 445.5
+        {720, "SpinEdit1", {372, 22, 45, 39}}, // 22.5; 39
+        {600, "Edit2", {168, 455, 453, 36}},   // 455; 36.25
     };
     for (const Case& c : cases) {
         resizeTo(640, c.height);
         ASSERT_EQ(IRCForm->height(), c.height);
         EXPECT_EQ(IRCForm->findChild<QWidget*>(QString::fromLatin1(c.control))->geometry(), c.place)
             << c.control << " at height " << c.height;
+    }
+
+    // Lower than the design, the height snaps back, and every control is
+    // where the design put it.
+    for (const int height : {357, 48}) {
+        resizeTo(640, height);
+        EXPECT_EQ(IRCForm->height(), 480) << height;
+        for (const Place& p : places)
+            EXPECT_EQ(p.control->geometry(), p.before) << p.control->objectName().toStdString() << " at " << height;
     }
 }
 
@@ -122,6 +130,29 @@ TEST_F(ResizeTest, ResizingTheShownWindowScalesItsControls)
     EXPECT_TRUE(WaitUntil([] { return IRCForm->Edit2->geometry() == QRect(336, 364, 906, 29); }))
         << testing::PrintToString(IRCForm->Edit2->geometry());
     EXPECT_EQ(IRCForm->ListBox1->geometry(), QRect(0, 64, 210, 225));
+}
+
+// At the smallest size the window manager allows, every control of both
+// pages lies inside its page: none is out of reach.
+TEST_F(ResizeTest, AtTheSmallestSizeEveryControlIsOnItsPage)
+{
+    IRCForm->show();
+    QApplication::setActiveWindow(IRCForm);
+    ASSERT_TRUE(WaitUntil([] { return FormInitialised; }));
+    const QSize frame = IRCForm->frameGeometry().size() - IRCForm->size();
+    IRCForm->resize(QSize(320, 240) - frame);
+    ASSERT_TRUE(WaitUntil([] { return IRCForm->frameGeometry().size() == QSize(640, 480); }))
+        << testing::PrintToString(IRCForm->frameGeometry().size());
+    EXPECT_GE(IRCForm->minimumWidth() + frame.width(), 640);
+    EXPECT_GE(IRCForm->minimumHeight() + frame.height(), 480);
+    for (int index = 0; index < IRCForm->TabbedNotebook1->count(); ++index) {
+        QWidget* page = IRCForm->TabbedNotebook1->widget(index);
+        IRCForm->TabbedNotebook1->setCurrentIndex(index);
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(page->rect().contains(control->geometry()))
+                << control->objectName().toStdString() << " " << testing::PrintToString(control->geometry()) << " on "
+                << testing::PrintToString(page->rect());
+    }
 }
 
 } // namespace

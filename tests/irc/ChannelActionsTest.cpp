@@ -99,6 +99,31 @@ TEST_F(ChannelActionsTest, ChoosingAChannelOfTheListMakesItTheRecipient)
     EXPECT_EQ(Sent().size(), 3u) << "choosing does not join";
 }
 
+// A topic longer than its line is shown whole by scrolling the line; the
+// user cannot change it there.
+TEST_F(ChannelActionsTest, ALongTopicCanBeScrolledButNotEdited)
+{
+    const std::string topic = "A topic much longer than the topic line: " + std::string(150, 'x') + " the end";
+    join("#a");
+    Receive(":me!u@h JOIN :#a");
+    Receive(LineString(":s 332 me #a :" + topic));
+    IRCForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IRCForm));
+    QLineEdit* line = IRCForm->TopicLine;
+    ASSERT_EQ(line->text().toStdString(), topic);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Home);
+    const QImage start = line->grab().toImage();
+
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, "typed");
+    QTest::keyClick(line, Qt::Key_Backspace);
+
+    EXPECT_EQ(line->cursorPosition(), int(topic.size())) << "the end is reached";
+    EXPECT_NE(line->grab().toImage(), start) << "the line scrolled to its end";
+    EXPECT_EQ(line->text().toStdString(), topic);
+}
+
 TEST_F(ChannelActionsTest, LeavePartsTheShownChannelWhateverTheFieldNames)
 {
     join("#a");
