@@ -34,6 +34,8 @@ size_t MaxSpooledBytes = DefaultMaxSpooledBytes;
 int MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
 qint64 RunGapMs = DefaultRunGapMs;
 TReconnection Reconnection;
+TSendQueue SendQueue;
+TInputHistory InputHistory;
 TReconnectTimes ReconnectTimes;
 bool ReconnectByDefault = true;
 int ModeAnswerMs = DefaultModeAnswerMs;
@@ -72,6 +74,8 @@ void ResetConnectionState()
     MaxChannelTreeEntries = DefaultMaxChannelTreeEntries;
     RunGapMs = DefaultRunGapMs;
     Reconnection = {};
+    SendQueue = {};
+    InputHistory.Clear();
     ReconnectTimes = {};
     ReconnectByDefault = true;
     ModeAnswerMs = DefaultModeAnswerMs;

@@ -2,8 +2,10 @@
 
 #include "irc/AccountSettings.h"
 #include "irc/Capabilities.h"
+#include "irc/InputHistory.h"
 #include "irc/JoinedChannels.h"
 #include "irc/ReconnectPolicy.h"
+#include "irc/SendQueue.h"
 #include "irc/ServerSupport.h"
 #include "platform/ShortString.h"
 
@@ -123,6 +125,14 @@ extern bool ReconnectByDefault;
 // before it says that none came (dialogs/ModeQuestion.cpp); tests shorten it.
 constexpr int DefaultModeAnswerMs = 5000;
 extern int ModeAnswerMs;
+
+// The lines to the server that wait for their turn, and their pace
+// (irc/Sender.cpp); tests change the pace.
+extern TSendQueue SendQueue;
+// The lines sent from the message field, for Up and Down
+// (irc/MessageField.h): those of the connection the user opened, kept
+// across its reconnects.
+extern TInputHistory InputHistory;
 
 // Puts every global above back to its program-start value.
 void ResetConnectionState();

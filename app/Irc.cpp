@@ -5,6 +5,7 @@
 #include "dialogs/Ircconn.h"
 #include "irc/ChannelActions.h"
 #include "irc/Conversations.h"
+#include "irc/MessageField.h"
 #include "irc/ServerInput.h"
 #include "irc/WakeWatch.h"
 #include "net/Sockets.h"
@@ -151,6 +152,11 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     CapTimer->setObjectName(QStringLiteral("CapTimer"));
     CapTimer->setSingleShot(true);
     connect(CapTimer, &QTimer::timeout, this, &TIRCForm::CapTimerTimer);
+    SendQueueTimer = new QTimer(this);
+    SendQueueTimer->setObjectName(QStringLiteral("SendQueueTimer"));
+    SendQueueTimer->setSingleShot(true);
+    SendQueueTimer->setTimerType(Qt::PreciseTimer);
+    connect(SendQueueTimer, &QTimer::timeout, this, &TIRCForm::SendWaitingLines);
     WakeWatch = new TWakeWatch(this);
     connect(WakeWatch, &TWakeWatch::Woke, this, &TIRCForm::MachineWoke);
     WakeWatch->Start(ConnectionTimes.WakeLook, ConnectionTimes.Check);
@@ -171,6 +177,7 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     binder.BindSignal(Timer1, "OnTimer", "Timer1Timer");
     conversations = std::make_unique<TConversations>(*this);
     InstallConversationKeys(*this);
+    InstallMessageField(*this);
 
     collectComponents();
 

@@ -133,8 +133,10 @@ public slots:
 
     // --- outgoing command sender (irc/Sender.cpp) ---
     // Sends Text + CR LF; the traffic log gets a copy (an OPER password
-    // masked) whether or not a connection is up, the socket only when it is.
-    void SendMsgToServer(const ShortString& Text);
+    // masked) whether or not a connection is up, the socket only when it is,
+    // at the pace of the send queue. Returns false when the line was
+    // refused because the queue is full.
+    bool SendMsgToServer(const ShortString& Text);
     // The same for a line of the login that may pass the 255-byte wire
     // line (a server password, a piece of the account's credentials): up to
     // the protocol's 510 bytes before CR LF. Its secret is masked in the
@@ -142,6 +144,11 @@ public slots:
     void SendLoginLine(std::string_view Text);
     // Whether a line sent now reaches the server: the socket is connected.
     bool ConnectedToServer() const;
+    // The send queue's timer: the lines whose turn has come go out.
+    void SendWaitingLines();
+    // The connection ended: the waiting lines are dropped, with a system
+    // line that says how many.
+    void DropWaitingSends();
     // A raw line typed in the debug box: logged as typed, then sent.
     void AnalystUserInput(const ShortString& Text);
 
@@ -299,11 +306,16 @@ public:
     // Runs out when the server's answer in the capability negotiation or
     // the account login is overdue.
     class QTimer* CapTimer = nullptr;
+    // Runs out when the next waiting line of the send queue is due.
+    class QTimer* SendQueueTimer = nullptr;
     // Tells when the machine woke from a sleep.
     class TWakeWatch* WakeWatch = nullptr;
 
 private:
     QString lossReason; // of the loss waiting behind an open box
+    void scheduleWaitingSends();
+    void reportRefusedSends();
+    size_t refusedSends = 0; // refused since the last report
     // Whether a box of the server line being interpreted is folded into the
     // system pane, and the run's count once it is done.
     bool FoldServerBox();

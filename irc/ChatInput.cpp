@@ -4,6 +4,7 @@
 
 #include "ChannelActions.h"
 #include "Conversations.h"
+#include "MessageField.h"
 #include "MessageSplit.h"
 #include "PastedLines.h"
 #include "SlashCommands.h"
@@ -80,6 +81,7 @@ constexpr size_t LinesSentUnasked = 5;
 // not to send.
 bool sendTyped(TIRCForm& form, const QString& typed, EchoRule echo)
 {
+    MessageFieldSent(typed);
     const std::string text = typedText(typed);
     const std::vector<std::string_view> lines = MessageLines(text);
     // A single line may be a command; "//" makes it a message beginning with "/".
@@ -125,7 +127,8 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
     TConversations& all = form.Conversations();
     TConversation* to = all.Find(recipient.view());
     for (const std::string_view piece : SplitMessage(message, room)) {
-        form.SendMsgToServer(head + piece + tail);
+        if (!form.SendMsgToServer(head + piece + tail))
+            continue;
         const LineString shown = toChannel ? LineString(piece) : LineString(recipient) + " :" + piece;
         if (to)
             all.Write(*to, echoMarker(kind), shown);
@@ -152,8 +155,11 @@ void TIRCForm::Edit2KeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
         Key = 0;
         return;
     }
-    if (Key != EnterKeyCode)
+    if (Key != EnterKeyCode) {
+        if (MessageFieldKey(*this, Key))
+            Key = 0;
         return;
+    }
     if (sendTyped(*this, Edit2->text(), EchoRule::OmitChannel))
         Edit2->clear();
     // The Enter key has no further effect.

@@ -93,6 +93,7 @@ void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secur
     Topic->clear();
     Topic->clearEditText();
     TopicLine->clear();
+    InputHistory.Clear();
     Reconnection.Host = Host;
     Reconnection.Port = Port;
     Reconnection.Secure = Secure;
@@ -111,6 +112,7 @@ void TIRCForm::OpenSocket(const ShortString& Host, uint16_t Port, bool Secure)
     // new one. Neither they nor the start of a line it never finished may
     // reach the new connection.
     socket->Close();
+    DropWaitingSends();
     ReceiveRemainder.clear();
     // USER has not been sent on the new one: until it has, the connection
     // check has nothing to miss.
@@ -197,6 +199,7 @@ void TIRCForm::ConnectionLost(const QString& Reason)
     Timer1->SetInterval(0);
     if (ServerSocket)
         ServerSocket->Close();
+    DropWaitingSends();
     if (EndedHere) {
         LoggedIn = false;
         return;
@@ -267,6 +270,7 @@ void TIRCForm::ConnectFailed()
 void TIRCForm::EndAttempt()
 {
     ClientSocket1->Close();
+    DropWaitingSends();
     ClientSocket1->StopTimeOut();
     LoginStep = 0;
     CapTimer->stop();
@@ -316,4 +320,5 @@ void TIRCForm::CloseButtonClick(QObject*)
 {
     if (ServerSocket)
         ServerSocket->Close();
+    DropWaitingSends();
 }

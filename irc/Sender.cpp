@@ -1,6 +1,6 @@
 // Every line the program sends passes through here: framed with CR LF,
 // copied to the traffic log, and handed to the socket when the connection
-// is up. Lines carry no prefix: a client's prefix would have to be its
+// is up, at the pace of the send queue (irc/SendQueue.h). Lines carry no prefix: a client's prefix would have to be its
 // registered nick, and servers close the connection on any other.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -9,6 +9,9 @@
 #include "net/Sockets.h"
 
 #include <QByteArrayView>
+#include <QTimer>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -69,9 +72,24 @@ LineString forLog(std::string_view text)
     return masked;
 }
 
+// Lines that never wait for the pace: the whole login up to the server's
+// welcome, the answer to the server's keep-alive probe and the program's
+// own probe (either late would look like a lost connection), and QUIT,
+// which ends the connection whatever waits.
+bool goesFirst(std::string_view text)
+{
+    if (!Welcomed)
+        return true;
+    const std::string_view word = text.substr(0, text.find(' '));
+    static constexpr std::array<const char*, 3> first{"PONG", "PING", "QUIT"};
+    return std::any_of(first.begin(), first.end(), [&](const char* command) {
+        return QByteArrayView(word.data(), qsizetype(word.size())).compare(command, Qt::CaseInsensitive) == 0;
+    });
+}
+
 } // namespace
 
-void TIRCForm::SendMsgToServer(const ShortString& Text)
+bool TIRCForm::SendMsgToServer(const ShortString& Text)
 {
     // A text too long for the wire line is cut so that its line end survives.
     const std::string_view text = Utf8Cut(OneCommand(Text.view()), MaxCommandText);
@@ -84,8 +102,65 @@ void TIRCForm::SendMsgToServer(const ShortString& Text)
     // The log shows every line, also those that are never sent.
     AddDebugList(forLog(text) + LineEnd, DirSent);
 
-    if (ConnectedToServer())
+    if (!ConnectedToServer())
+        return true;
+    const TSendQueue::Clock::time_point now = TSendQueue::Clock::now();
+    if (goesFirst(text)) {
+        SendQueue.SendingFirst(now);
         ServerSocket->SendText(wire);
+        return true;
+    }
+    switch (SendQueue.Add(wire.view(), now)) {
+    case TSendQueue::Outcome::SendNow:
+        ServerSocket->SendText(wire);
+        return true;
+    case TSendQueue::Outcome::Queued:
+        if (!SendQueueTimer->isActive())
+            scheduleWaitingSends();
+        return true;
+    case TSendQueue::Outcome::Refused:
+        // One system line for a run of refused lines, once they are all done.
+        if (refusedSends++ == 0)
+            QTimer::singleShot(0, this, &TIRCForm::reportRefusedSends);
+        return false;
+    }
+    return false;
+}
+
+void TIRCForm::SendWaitingLines()
+{
+    if (ConnectedToServer())
+        for (const TSendQueue::Line& line : SendQueue.TakeDue(TSendQueue::Clock::now()))
+            ServerSocket->SendText(ShortString(line.wire));
+    scheduleWaitingSends();
+}
+
+void TIRCForm::scheduleWaitingSends()
+{
+    const std::optional<TSendQueue::Clock::time_point> due = SendQueue.NextDue();
+    if (!due) {
+        SendQueueTimer->stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - TSendQueue::Clock::now());
+    SendQueueTimer->start(int(std::max<int64_t>(wait.count(), 0)));
+}
+
+void TIRCForm::DropWaitingSends()
+{
+    SendQueueTimer->stop();
+    if (const size_t dropped = SendQueue.Clear())
+        AddSystemMsg(LineString::fromQString(
+            QStringLiteral("*** %1 lines waiting to be sent were dropped: the connection ended").arg(dropped)));
+}
+
+void TIRCForm::reportRefusedSends()
+{
+    if (refusedSends == 0)
+        return;
+    AddSystemMsg(LineString::fromQString(
+        QStringLiteral("*** The send queue is full: %1 lines were not sent").arg(refusedSends)));
+    refusedSends = 0;
 }
 
 void TIRCForm::SendLoginLine(std::string_view Text)

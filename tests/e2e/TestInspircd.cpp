@@ -23,9 +23,10 @@ bool TestInspircd::writeConfig(quint16 candidate)
         "<server name=\"" + QByteArray(Name) + "\" description=\"Chatova test server\" network=\"ChatovaTest\">\n"
         "<admin name=\"Chatova\" nick=\"admin\" email=\"admin@chatova.test\">\n"
         "<bind address=\"127.0.0.1\" port=\"" + QByteArray::number(candidate) + "\" type=\"clients\">\n"
-        "<connect allow=\"*\" timeout=\"60\" pingfreq=\"120\" threshold=\"1000\" commandrate=\"1000000\""
-        " fakelag=\"no\" localmax=\"1000\" globalmax=\"1000\" maxchans=\"100\" resolvehostnames=\"no\""
-        " useident=\"no\" hardsendq=\"1048576\" softsendq=\"65536\" recvq=\"65536\">\n"
+        "<connect allow=\"*\" timeout=\"60\" pingfreq=\"120\""
+        + QByteArray(defaultFloodLimits ? "" : " threshold=\"1000\" commandrate=\"1000000\" fakelag=\"no\" recvq=\"65536\"")
+        + " localmax=\"1000\" globalmax=\"1000\" maxchans=\"100\" resolvehostnames=\"no\""
+          " useident=\"no\" hardsendq=\"1048576\" softsendq=\"65536\">\n"
         "<dns server=\"127.0.0.1\" timeout=\"1\">\n"
         "<files motd=\"" + path("motd.txt").toUtf8() + "\">\n"
         "<pid file=\"" + path("inspircd.pid").toUtf8() + "\">\n"

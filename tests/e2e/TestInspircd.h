@@ -25,6 +25,9 @@ public:
     // Before Start: more configuration (a module to load, say
     // <module name="m_botmode.so">), added after the generated tags.
     void AddConfig(const QByteArray& tags) { extraConfig += tags + "\n"; }
+    // Before Start: the connect class keeps the server's own limits on how
+    // fast a client may send (the other tests' class takes any pace).
+    void UseDefaultFloodLimits() { defaultFloodLimits = true; }
 
     // Starts the server and waits until it accepts connections. Gives up
     // after timeoutMs; Error() then says why.
@@ -46,6 +49,7 @@ private:
     QTemporaryDir dir;
     ServerProcess process;
     QByteArray extraConfig;
+    bool defaultFloodLimits = false;
     quint16 port = 0;
     QString error;
 };

@@ -19,7 +19,7 @@ bool TestIrcServer::writeConfig(quint16 candidate)
                             "MaxConnections = 0\n"
                             "MaxConnectionsIP = 0\n"
                             "MaxJoins = 0\n"
-                            "MaxPenaltyTime = 0\n"
+                            + (defaultFloodLimits ? QByteArray() : "MaxPenaltyTime = 0\n")
                             + (pingTimeout > 0 ? "PingTimeout = " + QByteArray::number(pingTimeout) + "\n" : QByteArray())
                             + "[Options]\n"
                             "DNS = " + QByteArray(talkFirst ? "yes" : "no") + "\n"

@@ -30,6 +30,9 @@ public:
     // Before Start: the server probes a client that has been quiet for
     // this many seconds (5 at the least) with a PING.
     void SetPingTimeout(int seconds) { pingTimeout = seconds; }
+    // Before Start: the server keeps its own limits on how fast a client
+    // may send (the other tests' servers take any pace).
+    void UseDefaultFloodLimits() { defaultFloodLimits = true; }
     // Before Start: the server speaks first, greeting each new connection
     // with notices while it looks up the client's name.
     void TalkFirst() { talkFirst = true; }
@@ -74,6 +77,7 @@ private:
     quint16 tlsPort = 0;
     int pingTimeout = 0;
     bool talkFirst = false;
+    bool defaultFloodLimits = false;
     QByteArray operatorName, operatorPassword;
 };
 

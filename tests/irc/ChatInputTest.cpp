@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -424,6 +425,41 @@ TEST_F(ChatInputTest, APasteTheUserDoesNotSendStaysInTheField)
     EXPECT_TRUE(Sent().empty());
     EXPECT_TRUE(DialogPane().empty());
     EXPECT_EQ(IRCForm->Edit2->text(), pasted);
+}
+
+TEST_F(ChatInputTest, UpAndDownBringBackTheLinesSent)
+{
+    IRCForm->UserName->setText("#chat");
+    for (const char* line : {"first", "second"}) {
+        IRCForm->Edit2->setText(line);
+        QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+    }
+    QTest::keyClicks(IRCForm->Edit2, "thi");
+
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Up);
+    EXPECT_EQ(IRCForm->Edit2->text(), "second");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Up);
+    EXPECT_EQ(IRCForm->Edit2->text(), "first");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Down);
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Down);
+    EXPECT_EQ(IRCForm->Edit2->text(), "thi");
+    EXPECT_EQ(Sent().size(), 2u);
+}
+
+TEST_F(ChatInputTest, TabCompletesTheNicksOfTheShownChannel)
+{
+    for (const char* nick : {"@Bobby", "bob", "alice"})
+        IRCForm->ListBox1->addItem(nick);
+    QTest::keyClicks(IRCForm->Edit2, "bo");
+
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Tab);
+    EXPECT_EQ(IRCForm->Edit2->text(), "bob: ");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Tab);
+    EXPECT_EQ(IRCForm->Edit2->text(), "Bobby: ");
+    QTest::keyClicks(IRCForm->Edit2, "hi ali");
+    QTest::keyClick(IRCForm->Edit2, Qt::Key_Tab);
+    EXPECT_EQ(IRCForm->Edit2->text(), "Bobby: hi alice ");
+    EXPECT_TRUE(Sent().empty());
 }
 
 } // namespace
