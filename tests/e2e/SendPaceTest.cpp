@@ -195,17 +195,21 @@ TEST(KeepAlive, IsAnsweredAtOnceWhileTheQueueHoldsFiftyLines)
     IRCForm->Edit2->setText(fiftyLines().join('\n'));
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     ASSERT_EQ(SendQueue.Waiting().size(), 45u);
-    const qsizetype before = server.Received().size();
+    // The burst has arrived; the rest waits.
+    const std::optional<qsizetype> burst = server.WaitForReceived("line 05 ");
+    ASSERT_TRUE(burst.has_value());
+    const std::optional<qsizetype> before = server.WaitForReceived("\r\n", *burst);
+    ASSERT_TRUE(before.has_value());
 
     QElapsedTimer answer;
     answer.start();
     server.Send("PING :probe\r\n");
-    const std::optional<qsizetype> pong = server.WaitForReceived("PONG :probe\r\n", before);
+    const std::optional<qsizetype> pong = server.WaitForReceived("PONG :probe\r\n", *before);
 
     ASSERT_TRUE(pong.has_value());
     std::cout << "the probe was answered in " << answer.elapsed() << " ms\n";
     // Nothing of the queue went before it.
-    EXPECT_EQ(server.Received().mid(before), "PONG :probe\r\n");
+    EXPECT_EQ(server.Received().mid(*before), "PONG :probe\r\n");
 }
 
 } // namespace
