@@ -5,6 +5,7 @@
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
+#include "tests/e2e/TypedLongMessages.h"
 #include "tests/support/PaneTexts.h"
 
 #include "app/Irc.h"
@@ -109,40 +110,13 @@ TEST_F(LongLines, TypedMessagesLongerThanALineArriveWhole)
     PeerClient b("b");
     ASSERT_TRUE(b.Connect(server.Port()));
     IRCForm->UserName->setText("b");
-    // None ends in a blank: the server drops the blanks at a line's end.
-    const QString words = QString("lorem ipsum ").repeated(50);
-    const QString accents = QString::fromUtf8("\xc3\xa7" "a va? \xe2\x82\xac ").repeated(200);
-    struct Typed {
-        QRadioButton* kind;
-        QString text;
-        QByteArray head; // before each piece, after the sender's prefix
-        QByteArray tail;
-    };
-    const std::vector<Typed> typed{
-        {IRCForm->SayRB, words.left(449) + "!", " PRIVMSG b :", ""},
-        {IRCForm->SayRB, accents.left(1500), " PRIVMSG b :", ""},
-        {IRCForm->ActionRB, words.left(599) + "!", " PRIVMSG b :\x01" "ACTION ", "\x01"},
-    };
-
-    for (const Typed& t : typed) {
+    for (const TTypedLongMessage& t : TypedLongMessages("b")) {
         t.kind->setChecked(true);
         IRCForm->Edit2->setText(t.text);
         QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
 
-        const QByteArray text = t.text.toUtf8();
-        QByteArray joined;
         int pieces = 0;
-        while (joined.size() < text.size()) {
-            const std::optional<QByteArray> line =
-                b.WaitForLine([&](const QByteArray& l) { return l.startsWith(":ann!") && l.contains(t.head); });
-            ASSERT_TRUE(line.has_value()) << pieces << " pieces, " << joined.size() << " bytes";
-            EXPECT_LE(line->size() + 2, 512) << line->toStdString();
-            ASSERT_TRUE(line->endsWith(t.tail));
-            const qsizetype start = line->indexOf(t.head) + t.head.size();
-            joined += line->mid(start, line->size() - start - t.tail.size());
-            ++pieces;
-        }
-        EXPECT_EQ(joined, text) << pieces << " pieces";
+        ExpectArrivesWhole(b, t, 3000, pieces);
         EXPECT_GE(pieces, 2);
     }
 }

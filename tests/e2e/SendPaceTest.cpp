@@ -7,6 +7,7 @@
 #include "tests/e2e/BothServers.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/ScriptedServer.h"
+#include "tests/e2e/TypedLongMessages.h"
 
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -75,39 +76,15 @@ TYPED_TEST_SUITE(SendPace, BothServers);
 TYPED_TEST(SendPace, LongMessagesReachTheOtherClientWhole)
 {
     SendQueue.Pace = MeasuredSafePace;
-    // None ends in a blank: the server drops the blanks at a line's end.
-    const QString words = QString("lorem ipsum ").repeated(50);
-    const QString accents = QString::fromUtf8("\xc3\xa7" "a va? \xe2\x82\xac ").repeated(200);
-    struct Typed {
-        QRadioButton* kind;
-        QString text;
-        QByteArray head; // before each piece, after the sender's prefix
-        QByteArray tail;
-    };
-    const std::vector<Typed> typed{
-        {IRCForm->SayRB, words.left(449) + "!", " PRIVMSG bob :", ""},
-        {IRCForm->SayRB, accents.left(1500), " PRIVMSG bob :", ""},
-        {IRCForm->ActionRB, words.left(599) + "!", " PRIVMSG bob :\x01" "ACTION ", "\x01"},
-    };
-    for (const Typed& t : typed) {
+    const std::vector<TTypedLongMessage> typed = TypedLongMessages("bob");
+    for (const TTypedLongMessage& t : typed) {
         t.kind->setChecked(true);
         IRCForm->Edit2->setText(t.text);
         QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
     }
-
-    for (const Typed& t : typed) {
-        const QByteArray text = t.text.toUtf8();
-        QByteArray joined;
-        while (joined.size() < text.size()) {
-            const std::optional<QByteArray> line = this->bob.WaitForLine(
-                [&](const QByteArray& l) { return l.startsWith(":ann!") && l.contains(t.head); }, 15000);
-            ASSERT_TRUE(line.has_value()) << joined.size() << " of " << text.size() << " bytes";
-            EXPECT_LE(line->size() + 2, 512) << line->toStdString();
-            ASSERT_TRUE(line->endsWith(t.tail));
-            const qsizetype start = line->indexOf(t.head) + t.head.size();
-            joined += line->mid(start, line->size() - start - t.tail.size());
-        }
-        EXPECT_EQ(joined, text);
+    for (const TTypedLongMessage& t : typed) {
+        int pieces = 0;
+        ExpectArrivesWhole(this->bob, t, 15000, pieces);
     }
     EXPECT_TRUE(IRCForm->ClientSocket1->Connected());
 }
