@@ -275,6 +275,23 @@ void TConversations::Close(TConversation& conversation)
     form.Topic->setEditText(typed);
 }
 
+void TConversations::JoinRefused(std::string_view channel)
+{
+    TConversation* refused = FindChannel(channel);
+    if (!refused || refused->EverJoined)
+        return;
+    if (shown != refused || Count() > 1) {
+        Close(*refused);
+        return;
+    }
+    shown = nullptr;
+    const QString typed = form.Topic->currentText();
+    list.clear();
+    const QSignalBlocker quiet(form.Topic);
+    form.Topic->clear();
+    form.Topic->setEditText(typed);
+}
+
 void TConversations::CloseAll()
 {
     shown = nullptr;

@@ -21,6 +21,7 @@ struct TConversation {
     ShortString Name;
     bool Private = false;    // a private talk, not a channel
     bool Joined = false;     // the server has confirmed the user's join
+    bool EverJoined = false; // ... at least once: it has a past worth keeping
     int Unread = 0;          // messages that came while it was not shown
     bool Alert = false;      // a mention or a private message among them
     uint64_t LastActive = 0; // when a line of it last came or went, counted over all of them
@@ -114,6 +115,14 @@ public:
     // page shows no conversation, its pane, list, topic and channel fields
     // empty, Join enabled and Leave disabled.
     void Close(TConversation& conversation);
+    // The server refused to let the user join the channel (it does not
+    // exist, is full, invite-only, banned, keyed, or wants an account): a
+    // conversation that was never joined ends, without a trace in the
+    // combo box. As the only one it leaves the page as the refused join
+    // found it, channel fields included, as when one channel was all the
+    // program knew. One joined before (a kick, a lost connection) stays
+    // for its lines.
+    void JoinRefused(std::string_view channel);
     // Ends every conversation (a new connection); the page keeps what it
     // shows, which the caller empties.
     void CloseAll();

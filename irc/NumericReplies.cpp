@@ -54,6 +54,19 @@ bool isErrorReply(int code)
            code != ERR_ERRONEUSNICKNAME && code != ERR_NICKNAMEINUSE && code != ERR_NOOPERHOST;
 }
 
+// The replies by which a server refuses a join; their first parameter
+// after the nick is the channel.
+bool refusesJoin(int code)
+{
+    switch (code) {
+    case ERR_NOSUCHCHANNEL: case ERR_TOOMANYCHANNELS: case ERR_CHANNELISFULL: case ERR_INVITEONLYCHAN:
+    case ERR_BANNEDFROMCHAN: case ERR_BADCHANNELKEY: case ERR_BADCHANMASK: case ERR_NOCHANMODES:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The Who Is box's fields show texts as the panes do, without formatting codes.
 void setWhoisField(QLineEdit* field, const LineString& text)
 {
@@ -306,8 +319,11 @@ void TIRCForm::NumericReply(int ReplyCode)
         break;
     default:
         if (isErrorReply(ReplyCode)) {
-            if (!refusesModeQuestion())
-                errorReply(*this, count);
+            if (refusesModeQuestion())
+                break;
+            errorReply(*this, count);
+            if (refusesJoin(ReplyCode))
+                Conversations().JoinRefused(token(3).view());
         } else {
             unknownReply(*this, count);
         }

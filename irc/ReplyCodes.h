@@ -61,13 +61,24 @@ enum ReplyCode : int {
     RPL_TIME = 391,
 
     // The error replies run from ERR_NOSUCHNICK to ERR_USERSDONTMATCH;
-    // these four of them have handling of their own, and so have
-    // ERR_UNKNOWNCOMMAND and ERR_NOTREGISTERED when they answer CAP.
+    // these have handling of their own besides the error box: the nick
+    // replies, the refusals of a join, and ERR_UNKNOWNCOMMAND and
+    // ERR_NOTREGISTERED when they answer CAP.
     ERR_NOSUCHNICK = 401,
+    ERR_NOSUCHCHANNEL = 403,
+    ERR_TOOMANYCHANNELS = 405,
     ERR_UNKNOWNCOMMAND = 421,
     ERR_NOMOTD = 422,
     ERR_ERRONEUSNICKNAME = 432,
     ERR_NICKNAMEINUSE = 433,
+    ERR_CHANNELISFULL = 471,
+    ERR_INVITEONLYCHAN = 473,
+    ERR_BANNEDFROMCHAN = 474,
+    ERR_BADCHANNELKEY = 475,
+    ERR_BADCHANMASK = 476,
+    // A mode the channel lacks in the protocol; widespread servers send it
+    // for a channel that admits only users logged into an account.
+    ERR_NOCHANMODES = 477,
     ERR_NOOPERHOST = 491,
     ERR_NOTREGISTERED = 451,
     ERR_USERSDONTMATCH = 502,

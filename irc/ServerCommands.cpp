@@ -112,6 +112,7 @@ void join(TIRCForm& form)
         if (!conversation)
             conversation = all.Shown() ? &all.Open(channel) : &all.AdoptPage(channel);
         conversation->Joined = true;
+        conversation->EverJoined = true;
     }
     if (!(prefix.length() > 0 && prefix[0] == '@'))
         if (QListWidget* users = usersOf(form, channel))

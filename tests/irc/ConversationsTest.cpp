@@ -6,6 +6,7 @@
 
 #include "dialogs/Ircconn.h"
 #include "irc/Conversations.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Wait.h"
 
 #include <algorithm>
@@ -541,6 +542,88 @@ TEST_F(ConversationsTest, AServerThatListsEveryRankKeepsTheLowerOnesForLater)
 
     Receive(":owner!o@h MODE #a -qo owner op");
     EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"@owner", "+op", "+voice", "me"}));
+}
+
+// The replies by which servers refuse a join: the refused channel's
+// conversation goes, with the box that says why.
+struct RefusalCase {
+    const char* name;
+    const char* reply; // after ":s ", the channel being #b
+};
+
+class JoinRefusalTest : public ConversationsTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(JoinRefusalTest, EndsTheConversationThatWasNeverJoined)
+{
+    joined("#a");
+    IRCForm->Topic->setEditText("#b");
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    ASSERT_EQ(shown(), "#b");
+
+    Receive(LineString(std::string(":s ") + GetParam().reply));
+
+    EXPECT_EQ(boxes.messages(TMsgDlgType::mtError).size(), 1u) << "the box says why";
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#a"});
+    EXPECT_EQ(shown(), "#a");
+    EXPECT_EQ(IRCForm->UserName->text(), "#a");
+    EXPECT_TRUE(IRCForm->LeaveButton->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, JoinRefusalTest,
+    testing::Values(RefusalCase{"NoSuchChannel", "403 me #b :No such channel"},
+                    RefusalCase{"TooManyChannels", "405 me #b :You have joined too many channels"},
+                    RefusalCase{"Full", "471 me #b :Cannot join channel (+l)"},
+                    RefusalCase{"InviteOnly", "473 me #b :Cannot join channel (+i)"},
+                    RefusalCase{"Banned", "474 me #b :Cannot join channel (+b)"},
+                    RefusalCase{"Keyed", "475 me #b :Cannot join channel (+k)"},
+                    RefusalCase{"BadName", "476 me #b :Bad Channel Mask"},
+                    RefusalCase{"NeedsAnAccount", "477 me #b :You need a registered nick to join that channel"},
+                    RefusalCase{"LetterCaseOfTheServer", "474 me #B :Cannot join channel (+b)"}),
+    CaseName);
+
+TEST_F(ConversationsTest, ARefusalOfAChannelJoinedBeforeKeepsItsLines)
+{
+    joinBoth();
+    Receive(":bob!b@h PRIVMSG #a :before the kick");
+    Receive(":op!o@h KICK #a me :bye");
+    show("#a");
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+
+    Receive(":s 474 me #a :Cannot join channel (+b)");
+
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), (std::vector<std::string>{"#a", "#b"}));
+    EXPECT_EQ(shown(), "#a");
+    EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] before the kick"});
+}
+
+TEST_F(ConversationsTest, ARefusedFirstJoinLeavesThePageAsTheJoinFoundIt)
+{
+    IRCForm->Topic->setEditText("#secret");
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+
+    Receive(":s 473 me #secret :Cannot join channel (+i)");
+
+    EXPECT_EQ(all().Count(), 0);
+    EXPECT_EQ(IRCForm->Topic->count(), 0);
+    EXPECT_EQ(IRCForm->Topic->currentText(), "#secret") << "typed again, Join tries once more";
+    EXPECT_EQ(IRCForm->UserName->text(), "#secret");
+    EXPECT_TRUE(IRCForm->JoinButton->isEnabled());
+    EXPECT_FALSE(IRCForm->LeaveButton->isEnabled());
+
+    // The next join is a first one again.
+    QTest::mouseClick(IRCForm->JoinButton, Qt::LeftButton);
+    Receive(":me!u@h JOIN :#secret");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#secret"});
+    EXPECT_EQ(shown(), "#secret");
+}
+
+TEST_F(ConversationsTest, ARefusalAboutAChannelWithoutAConversationChangesNothing)
+{
+    joined("#a");
+    Receive(":s 403 me #elsewhere :No such channel");
+    EXPECT_EQ(EntriesOf(IRCForm->Topic), std::vector<std::string>{"#a"});
+    EXPECT_EQ(shown(), "#a");
 }
 
 } // namespace
