@@ -5,6 +5,7 @@
 #include "dialogs/Ircconn.h"
 #include "irc/ChannelActions.h"
 #include "irc/Conversations.h"
+#include "irc/WaitingEchoes.h"
 #include "irc/MessageField.h"
 #include "irc/ServerInput.h"
 #include "irc/WakeWatch.h"
@@ -176,6 +177,7 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     binder.BindSignal(ClientSocket1, "OnConnectFailed", "ClientSocket1ConnectFailed");
     binder.BindSignal(Timer1, "OnTimer", "Timer1Timer");
     conversations = std::make_unique<TConversations>(*this);
+    waitingEchoes = std::make_unique<TWaitingEchoes>(*this);
     InstallConversationKeys(*this);
     InstallMessageField(*this);
 

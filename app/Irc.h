@@ -17,6 +17,7 @@
 class TSocket;
 class QObject;
 class TConversations;
+class TWaitingEchoes;
 struct TServerInput;
 
 // The main window. Its form (controls, menus, hints, bindings) comes from
@@ -99,6 +100,8 @@ public:
     // The joined channels and private talks of the Chat page, one shown at a
     // time (irc/Conversations.h).
     TConversations& Conversations() const { return *conversations; }
+    // The echoes of messages waiting in the send queue (irc/WaitingEchoes.h).
+    TWaitingEchoes& WaitingEchoes() const { return *waitingEchoes; }
 
 protected:
     bool event(QEvent* event) override;
@@ -113,6 +116,7 @@ private:
     // The lines received but not yet interpreted (irc/ServerInput.h).
     std::unique_ptr<TServerInput> serverInput;
     std::unique_ptr<TConversations> conversations;
+    std::unique_ptr<TWaitingEchoes> waitingEchoes;
 
 public slots:
 

@@ -8,11 +8,13 @@
 #include "MessageSplit.h"
 #include "PastedLines.h"
 #include "SlashCommands.h"
+#include "WaitingEchoes.h"
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/Protocol.h"
 #include "platform/Binder.h"
 #include "platform/ModalBox.h"
+#include "widgets/BigText.h"
 
 #include <optional>
 #include <string>
@@ -127,13 +129,19 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
     TConversations& all = form.Conversations();
     TConversation* to = all.Find(recipient.view());
     for (const std::string_view piece : SplitMessage(message, room)) {
+        const uint64_t number = SendQueue.NextNumber();
         if (!form.SendMsgToServer(head + piece + tail))
             continue;
         const LineString shown = toChannel ? LineString(piece) : LineString(recipient) + " :" + piece;
+        TBigText& pane = to ? all.Pane(*to) : *form.BigText1;
+        const int64_t echoFrom = pane.FirstSerial() + pane.Count();
         if (to)
             all.Write(*to, echoMarker(kind), shown);
         else
             form.AddDialogMsg(echoMarker(kind), shown);
+        if (SendQueue.Holds(number))
+            form.WaitingEchoes().Waiting(number, to ? to->Name : ShortString(), echoFrom,
+                                         pane.FirstSerial() + pane.Count());
     }
 }
 

@@ -60,6 +60,11 @@ public:
     bool Full() const { return waiting.size() >= MaxLines; }
     // The number the next line queued will carry.
     uint64_t NextNumber() const { return nextNumber; }
+    // Whether the line that carries the number still waits.
+    bool Holds(uint64_t number) const
+    {
+        return !waiting.empty() && number >= waiting.front().number && number <= waiting.back().number;
+    }
     // Drops every waiting line and starts the pace afresh (the connection
     // ended); returns how many were dropped.
     size_t Clear();

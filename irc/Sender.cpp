@@ -6,6 +6,7 @@
 #include "app/Irc.h"
 #include "irc/PaneRows.h"
 #include "irc/Protocol.h"
+#include "irc/WaitingEchoes.h"
 #include "net/Sockets.h"
 
 #include <QByteArrayView>
@@ -129,9 +130,13 @@ bool TIRCForm::SendMsgToServer(const ShortString& Text)
 
 void TIRCForm::SendWaitingLines()
 {
-    if (ConnectedToServer())
-        for (const TSendQueue::Line& line : SendQueue.TakeDue(TSendQueue::Clock::now()))
+    if (ConnectedToServer()) {
+        const std::vector<TSendQueue::Line> due = SendQueue.TakeDue(TSendQueue::Clock::now());
+        for (const TSendQueue::Line& line : due)
             ServerSocket->SendText(ShortString(line.wire));
+        if (!due.empty())
+            WaitingEchoes().SentUpTo(due.back().number);
+    }
     scheduleWaitingSends();
 }
 
@@ -149,6 +154,7 @@ void TIRCForm::scheduleWaitingSends()
 void TIRCForm::DropWaitingSends()
 {
     SendQueueTimer->stop();
+    WaitingEchoes().Dropped();
     if (const size_t dropped = SendQueue.Clear())
         AddSystemMsg(LineString::fromQString(
             QStringLiteral("*** %1 lines waiting to be sent were dropped: the connection ended").arg(dropped)));

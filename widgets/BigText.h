@@ -116,6 +116,10 @@ public:
     const TTextAttributes& LineAttributes(int32_t index) const;
     // The two stores side by side: NUL-terminated texts and TTextAttributes.
     const TBigList& Lines() const { return lines; }
+    // The serial number of line 0. Every line added gets the next serial,
+    // which it keeps while the lines before it are dropped; so serials name
+    // lines across purges (line = serial - FirstSerial()).
+    int64_t FirstSerial() const { return firstSerial; }
     const TBigList& Attributes() const { return attributes; }
 
     // The selection, by line index and character offset in the line's

@@ -5,6 +5,8 @@
 #include "SocketPeer.h"
 
 #include "app/ConnectionState.h"
+#include "irc/WaitingEchoes.h"
+#include "widgets/BigText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,6 +113,38 @@ TEST_F(SendPaceTest, AHugePasteIsAskedOnceAndTheQueueStaysBounded)
     EXPECT_TRUE(SendQueue.Waiting().empty());
     EXPECT_TRUE(systemPaneHas("*** " + std::to_string(waiting) +
                               " lines waiting to be sent were dropped: the connection ended"));
+}
+
+TEST_F(SendPaceTest, AnEchoIsMarkedWhileItsLineWaitsAndStaysMarkedWhenDropped)
+{
+    SendQueue.Pace = {1, 1000};
+    const auto markAfter = TWaitingEchoes::MarkAfter;
+    TWaitingEchoes::MarkAfter = std::chrono::milliseconds(200);
+    IRCForm->UserName->setText("#c");
+    IRCForm->SayRB->setChecked(true);
+    for (const char* typed : {"one", "two", "three", "four"}) {
+        IRCForm->Edit2->setText(typed);
+        QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
+    }
+    TBigText& pane = *dialogPane();
+    ASSERT_EQ(pane.Count(), 4);
+    const auto marked = [&](int32_t line) { return (pane.LineAttributes(line).FontStyle & fsItalic) != 0; };
+    EXPECT_FALSE(marked(1)) << "shown as given: it has not waited a second yet";
+
+    // The first went at once; the others go a line a second, and
+    // their echoes are marked after 200 ms until their lines go.
+    ASSERT_TRUE(WaitUntil([&] { return marked(1) && marked(2) && marked(3); }));
+    EXPECT_FALSE(marked(0));
+    ASSERT_TRUE(WaitUntil([&] { return !marked(1); }));
+    EXPECT_TRUE(marked(2) && marked(3));
+    const QByteArray firstTwo = "PRIVMSG #c :one\r\nPRIVMSG #c :two\r\n";
+    EXPECT_EQ(server.Receive(firstTwo.size()), firstTwo);
+
+    // Dropped with the connection, the two never sent stay marked.
+    form().Disconnect1Click();
+    EXPECT_FALSE(marked(0) || marked(1));
+    EXPECT_TRUE(marked(2) && marked(3));
+    TWaitingEchoes::MarkAfter = markAfter;
 }
 
 } // namespace
