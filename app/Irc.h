@@ -280,6 +280,9 @@ public slots:
     // The server's answer did not come in time: the negotiation ends and
     // the registration goes on.
     void CapTimerTimer();
+    // Before a connection opens: a secure one shows the client certificate
+    // of the account settings to a server that asks, a plain one none.
+    void OfferClientCertificate(bool Secure);
 
     // --- reconnecting (irc/Reconnect.cpp) ---
     // IRC Server > Reconnect automatically (checked: on), as the settings

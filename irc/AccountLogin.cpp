@@ -7,6 +7,9 @@
 // reconnect. A server without capabilities (it refuses CAP, registers
 // without answering it, or stays silent for CapAnswer) registers as it
 // always did: nothing here waits for an answer that may not come.
+// EXTERNAL logs in with the client certificate that the secure connection
+// showed; its fingerprint is told so that the user can register it with
+// the network's services.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "app/Setup.h"
@@ -19,6 +22,7 @@
 #include "net/Sockets.h"
 #include "platform/ModalBox.h"
 
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -74,6 +78,22 @@ QString consequence()
                                 "will not admit you.");
 }
 
+TClientCertificate certificateOf(const TAccountSettings& settings)
+{
+    return {QFile::encodeName(settings.Certificate).toStdString(), QFile::encodeName(settings.Key).toStdString()};
+}
+
+// The fingerprint of the client certificate, and how the services learn it.
+QString fingerprintText()
+{
+    const QString fingerprint = QString::fromStdString(CertificateFingerprint(certificateOf(account()).CertificateFile));
+    if (fingerprint.isEmpty())
+        return {};
+    return QStringLiteral("The client certificate's SHA-256 fingerprint is %1. Services know it once it is "
+                          "registered with the account (for example \"/msg NickServ CERT ADD %1\" while logged in).")
+        .arg(fingerprint);
+}
+
 // After the failure's own words: the connection closes, or a line in the
 // system pane keeps what happened.
 void goOnOrDisconnect(TIRCForm& form, const QString& reason)
@@ -111,6 +131,8 @@ void accountFailed(TIRCForm& form, int code)
         text += QStringLiteral("\nThe server offers: %1.").arg(token(3).toQString());
     else if (!said.isEmpty())
         text += QStringLiteral("\nThe server says: %1").arg(WithoutFormatting(said.view()).toQString());
+    if (account().Mechanism == TSaslMechanism::External)
+        text += QStringLiteral("\n\n") + fingerprintText();
     endNegotiation(form);
     accountBox(form, text + QStringLiteral("\n\n") + consequence());
     goOnOrDisconnect(form, reason);
@@ -204,6 +226,8 @@ void TIRCForm::BeginCapabilities()
 {
     AccountLogin = {};
     AccountLogin.Account = ReadAccountSettings(SettingsFile());
+    if (ServerSocket && ServerSocket->Secure() && !account().Certificate.isEmpty())
+        AddSystemMsg(LineString::fromQString(QStringLiteral("*** ") + fingerprintText()));
     const QByteArray serverPassword = AccountLogin.Account.ServerPassword.toUtf8();
     // Before everything else: a bouncer knows the user by it.
     if (!serverPassword.isEmpty())
@@ -296,4 +320,10 @@ void TIRCForm::CapTimerTimer()
     }
     endNegotiation(*this);
     accountNotUsed(*this, reason);
+}
+
+void TIRCForm::OfferClientCertificate(bool Secure)
+{
+    ClientSocket1->SetClientCertificate(Secure ? certificateOf(ReadAccountSettings(SettingsFile()))
+                                               : TClientCertificate());
 }

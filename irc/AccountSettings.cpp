@@ -2,9 +2,19 @@
 
 #include "platform/IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 const QString Account = QStringLiteral("Account");
+
+// A file beside the settings file may be named alone.
+QString settingsFilePath(const TIniFile& settings, const QString& key)
+{
+    const QString name = settings.ReadString(Account, key, {}, MaxPathBytes);
+    return name.isEmpty() ? name : QFileInfo(settings.FileName()).dir().absoluteFilePath(name);
+}
 
 } // namespace
 
@@ -30,8 +40,8 @@ TAccountSettings ReadAccountSettings(const TIniFile& settings)
                             : TSaslMechanism::Plain;
     account.Password = settings.ReadString(Account, QStringLiteral("Password"), {}, MaxSecretBytes);
     account.ServerPassword = settings.ReadString(Account, QStringLiteral("ServerPassword"), {}, MaxSecretBytes);
-    account.Certificate = settings.ReadString(Account, QStringLiteral("Certificate"), {});
-    account.Key = settings.ReadString(Account, QStringLiteral("Key"), {});
+    account.Certificate = settingsFilePath(settings, QStringLiteral("Certificate"));
+    account.Key = settingsFilePath(settings, QStringLiteral("Key"));
     account.DisconnectOnFailure =
         settings.ReadString(Account, QStringLiteral("OnFailure"), QStringLiteral("continue"))
             .compare(QStringLiteral("disconnect"), Qt::CaseInsensitive) == 0;

@@ -17,8 +17,11 @@ class TIniFile;
 // Mechanism=PLAIN       or EXTERNAL: the client certificate below names it
 // Password=...          the account's password (PLAIN)
 // ServerPassword=...    sent as PASS before the login, for bouncers
-// Certificate=...       the client certificate (PEM) for EXTERNAL
+// Certificate=...       the client certificate (PEM), shown to servers that
+//                       ask on a secure connection; EXTERNAL logs in by it
 // Key=...               its private key (PEM); none: in the certificate file
+//                       (a file named without its folder is in the folder
+//                       of the settings file)
 // OnFailure=continue    or disconnect: what a failed account login does
 struct TAccountSettings {
     QString Name;
@@ -41,4 +44,6 @@ struct TAccountSettings {
 // Passwords are read up to what a line of the protocol holds, not cut at
 // the settings file's 255 bytes.
 constexpr int MaxSecretBytes = 400;
+// File names are read whole, as long as the system allows them.
+constexpr int MaxPathBytes = 4096;
 TAccountSettings ReadAccountSettings(const TIniFile& settings);

@@ -119,6 +119,7 @@ void TIRCForm::OpenSocket(const ShortString& Host, uint16_t Port, bool Secure)
     LoggedIn = false;
     // Open replaces the socket object, so the old reference must go first.
     ServerSocket = nullptr;
+    OfferClientCertificate(Secure);
     socket->Open(Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);
 }
 

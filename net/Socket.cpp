@@ -136,7 +136,7 @@ void TSocket::hostFound(const QList<QHostAddress>& found, uint16_t port, const S
             BeforeConnect();
             // The server is verified against the name the user asked for.
             if (secure)
-                tls = std::make_shared<TTlsSession>(handle, host);
+                tls = std::make_shared<TTlsSession>(handle, host, owner->ClientCertificate());
             owner->Window()->Select(handle, AsyncSelectMask(options), tls);
             owner->Window()->ConnectStarted(handle);
         },
@@ -154,7 +154,7 @@ void TSocket::connectTo(const ShortString& peerName)
     BeforeConnect();
     // The server is verified against the name the user asked for.
     if (secure)
-        tls = std::make_shared<TTlsSession>(handle, peerName);
+        tls = std::make_shared<TTlsSession>(handle, peerName, owner->ClientCertificate());
     TSockWindow* window = owner->Window();
     window->Select(handle, AsyncSelectMask(options), tls);
     owner->StartTimeOut();

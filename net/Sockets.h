@@ -5,6 +5,7 @@
 // thread, a one-second time-out service shared by every component, and the
 // Windows Sockets error names that failure messages use.
 
+#include "ClientCertificate.h"
 #include "platform/Exception.h"
 #include "platform/ShortString.h"
 
@@ -238,6 +239,11 @@ public:
     uint16_t Port() const { return port; }
     void SetPort(uint16_t value);
 
+    // The certificate a secure connection shows a server that asks for
+    // one; it applies from the next Open.
+    const TClientCertificate& ClientCertificate() const { return clientCertificate; }
+    void SetClientCertificate(const TClientCertificate& value) { clientCertificate = value; }
+
     // The current socket object, owned by the component (none before the
     // first Open).
     TSocket* Socket() const { return socket.get(); }
@@ -288,6 +294,7 @@ protected:
     ShortString address;
     ShortString service;
     uint16_t port = 0;
+    TClientCertificate clientCertificate;
 
 private:
     friend void SocketsModuleShutDown();

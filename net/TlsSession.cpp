@@ -100,7 +100,8 @@ ShortString TrustReason(long verify)
 
 } // namespace
 
-TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : handle(handle), peerName(peerName)
+TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName, const TClientCertificate& client)
+    : handle(handle), peerName(peerName)
 {
     context = SSL_CTX_new(TLS_client_method());
     if (!context)
@@ -113,6 +114,11 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName) : ha
     // Held application data is handed to OpenSSL again from wherever it
     // lies by then.
     SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    if (!client.Empty()) {
+        const ShortString problem = UseClientCertificate(context, client);
+        if (!problem.isEmpty())
+            failure = "TLS: the client certificate cannot be used: " + problem;
+    }
     ssl = SSL_new(context);
     if (!ssl)
         return;

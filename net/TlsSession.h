@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientCertificate.h"
 #include "platform/ShortString.h"
 
 #include <string>
@@ -21,8 +22,10 @@ typedef struct ssl_ctx_st SSL_CTX;
 // socket and a send that cannot go on at once is not lost.
 class TTlsSession {
 public:
-    // peerName: the host name or dotted address the user asked for.
-    TTlsSession(TSocketHandle handle, const ShortString& peerName);
+    // peerName: the host name or dotted address the user asked for. A
+    // client certificate that cannot be used fails the handshake with
+    // "TLS: the client certificate cannot be used: " and the reason.
+    TTlsSession(TSocketHandle handle, const ShortString& peerName, const TClientCertificate& client = {});
     ~TTlsSession();
     TTlsSession(const TTlsSession&) = delete;
     TTlsSession& operator=(const TTlsSession&) = delete;

@@ -20,9 +20,14 @@ namespace e2e {
 
 void AppSession::Connect(quint16 port, const QString& host)
 {
+    Connect(QString::number(port), host);
+}
+
+void AppSession::Connect(const QString& portField, const QString& host)
+{
     IRCForm->Connect1->trigger();
     ConnectDlg->HostNameEdit->setEditText(host);
-    ConnectDlg->PortEdit->setText(QString::number(port));
+    ConnectDlg->PortEdit->setText(portField);
     QTest::mouseClick(ConnectDlg->OKBtn, Qt::LeftButton);
 }
 

@@ -25,6 +25,8 @@ public:
     // dialog, then OK pressed (through the event system, so an error
     // reaches the default error box as it would for the user).
     void Connect(quint16 port, const QString& host = QStringLiteral("127.0.0.1"));
+    // The same with the port field as typed: "+6697" for a secure port.
+    void Connect(const QString& portField, const QString& host);
     // Connect, then waits until USER has been sent and the server has
     // welcomed the program (reply 001 in the traffic log).
     bool ConnectAndLogIn(quint16 port, int timeoutMs = 4000);

@@ -37,7 +37,7 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value)
 // A certificate for the subject's common name, valid from an hour ago for
 // two days, signed with the issuer's key (its own when issuer is null).
 // A server certificate holds altNames ("DNS:irc.example.org"); an
-// authority may issue others.
+// authority may issue others; a certificate with neither is a client's.
 X509* NewCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
                      bool authority, const std::string& altNames = {})
 {
@@ -58,8 +58,9 @@ X509* NewCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer,
         AddExtension(certificate, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     } else {
         AddExtension(certificate, signer, NID_basic_constraints, "CA:FALSE");
-        AddExtension(certificate, signer, NID_ext_key_usage, "serverAuth");
-        AddExtension(certificate, signer, NID_subject_alt_name, altNames.c_str());
+        AddExtension(certificate, signer, NID_ext_key_usage, altNames.empty() ? "clientAuth" : "serverAuth");
+        if (!altNames.empty())
+            AddExtension(certificate, signer, NID_subject_alt_name, altNames.c_str());
     }
     X509_sign(certificate, issuerKey ? issuerKey : key, EVP_sha256());
     return certificate;
@@ -126,6 +127,32 @@ Credentials TestAuthority::SelfSigned(const std::string& dnsName)
     return written;
 }
 
+Credentials TestAuthority::ClientCertificate(const std::string& commonName)
+{
+    EVP_PKEY* key = NewKey();
+    X509* certificate = NewCertificate(commonName, key, nullptr, nullptr, false);
+    Credentials written = write("client-" + std::to_string(++issued), key, &certificate, 1);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return written;
+}
+
+std::string TestAuthority::LockedKey(const Credentials& credentials, const std::string& passphrase)
+{
+    const std::string locked = path("locked-" + std::to_string(++issued) + ".key");
+    FILE* input = std::fopen(credentials.KeyFile.c_str(), "r");
+    EVP_PKEY* key = input ? PEM_read_PrivateKey(input, nullptr, nullptr, nullptr) : nullptr;
+    if (input)
+        std::fclose(input);
+    if (FILE* output = key ? std::fopen(locked.c_str(), "w") : nullptr) {
+        PEM_write_PrivateKey(output, key, EVP_aes_256_cbc(), nullptr, 0, nullptr,
+                             const_cast<char*>(passphrase.c_str()));
+        std::fclose(output);
+    }
+    EVP_PKEY_free(key);
+    return locked;
+}
+
 Credentials TestAuthority::Chain(const std::string& dnsName, int length)
 {
     // From the authority down: intermediate authorities, then the server.
@@ -170,7 +197,7 @@ TrustOnly::~TrustOnly()
     restore("SSL_CERT_DIR", previousDir);
 }
 
-TlsPeer::TlsPeer(int fd, const Credentials& credentials, int maxVersion) : fd(fd)
+TlsPeer::TlsPeer(int fd, const Credentials& credentials, int maxVersion, bool askClientCertificate) : fd(fd)
 {
     // The handshake may not wait for ever.
     timeval limit{3, 0};
@@ -179,6 +206,8 @@ TlsPeer::TlsPeer(int fd, const Credentials& credentials, int maxVersion) : fd(fd
     SSL_CTX_set_max_proto_version(context, maxVersion);
     SSL_CTX_use_certificate_chain_file(context, credentials.CertFile.c_str());
     SSL_CTX_use_PrivateKey_file(context, credentials.KeyFile.c_str(), SSL_FILETYPE_PEM);
+    if (askClientCertificate)
+        SSL_CTX_set_verify(context, SSL_VERIFY_PEER, [](int, X509_STORE_CTX*) { return 1; });
     ssl = SSL_new(context);
     SSL_set_fd(ssl, fd);
     handshake = std::thread([this] {
@@ -209,6 +238,30 @@ std::string TlsPeer::ServerName()
     finishHandshake();
     const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
     return name ? name : "";
+}
+
+std::string TlsPeer::ClientFingerprint()
+{
+    finishHandshake();
+    X509* certificate = SSL_get0_peer_certificate(ssl);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!certificate || X509_digest(certificate, EVP_sha256(), digest, &length) != 1)
+        return {};
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+int TlsPeer::ClientChainLength()
+{
+    finishHandshake();
+    STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl);
+    return chain ? sk_X509_num(chain) : 0;
 }
 
 bool TlsPeer::Renegotiate()

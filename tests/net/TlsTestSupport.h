@@ -44,6 +44,11 @@ public:
     Credentials IssueFor(const std::string& altNames);
     // A server certificate for the DNS name that signs itself.
     Credentials SelfSigned(const std::string& dnsName);
+    // A client certificate that signs itself, as users make one to log in
+    // by it: servers take it as it is and know it by its fingerprint.
+    Credentials ClientCertificate(const std::string& commonName);
+    // The key of the credentials written again, locked by a passphrase.
+    std::string LockedKey(const Credentials& credentials, const std::string& passphrase);
     // A server certificate for the DNS name at the end of a chain of
     // `length` certificates in all, the last one issued by the authority.
     Credentials Chain(const std::string& dnsName, int length);
@@ -80,8 +85,9 @@ private:
 class TlsPeer {
 public:
     // maxVersion: the newest protocol the server speaks (TLS1_2_VERSION, for
-    // example); 0 for the newest OpenSSL has.
-    TlsPeer(int fd, const Credentials& credentials, int maxVersion = 0);
+    // example); 0 for the newest OpenSSL has. askClientCertificate: the
+    // server asks the client for a certificate, and takes any or none.
+    TlsPeer(int fd, const Credentials& credentials, int maxVersion = 0, bool askClientCertificate = false);
     ~TlsPeer();
     TlsPeer(const TlsPeer&) = delete;
     TlsPeer& operator=(const TlsPeer&) = delete;
@@ -91,6 +97,11 @@ public:
     bool Accepted() const { return accepted; }
     // The name the client asked for in its hello (SNI); empty for none.
     std::string ServerName();
+    // The SHA-256 fingerprint (lower-case hexadecimal) of the certificate
+    // the client showed, empty for none; and how many authorities' it
+    // sent after its own.
+    std::string ClientFingerprint();
+    int ClientChainLength();
 
     // Asks the client for a new handshake (TLS 1.2), which then runs on
     // the test's own thread as Receive is called.
