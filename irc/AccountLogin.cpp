@@ -1,8 +1,9 @@
 // The capability negotiation and the account login while registering.
 // With NICK the program sends the server password (PASS) when there is
 // one and "CAP LS 302"; the server then holds the registration until
-// "CAP END". When the settings name an account and the server offers
-// "sasl", the program requests it and logs in (PLAIN or EXTERNAL) before
+// "CAP END". The program requests multi-prefix wherever it is offered.
+// When the settings name an account and the server offers "sasl", the
+// program requests it too and logs in (PLAIN or EXTERNAL) before
 // CAP END, so the account is known before any JOIN, also after a
 // reconnect. A server without capabilities (it refuses CAP, registers
 // without answering it, or stays silent for CapAnswer) registers as it
@@ -138,41 +139,73 @@ void accountFailed(TIRCForm& form, int code)
     goOnOrDisconnect(form, reason);
 }
 
-// The server's whole list of capabilities has come: sasl is requested when
-// an account is to be logged in and the server can do it.
+// Sends a request and waits for its answer.
+void request(TIRCForm& form, const std::string& list)
+{
+    negotiation().Step = TStep::Requesting;
+    negotiation().Requested = list;
+    form.SendMsgToServer("CAP REQ :" + ShortString(list));
+    form.CapTimer->start(ConnectionTimes.CapAnswer);
+}
+
+bool saslRequested()
+{
+    return ListsCapability(negotiation().Requested, "sasl");
+}
+
+// Why the account cannot be logged in on this server; empty when it can
+// (or when there is no account to log in).
+QString saslUnusable(const TOfferedCapabilities& offered)
+{
+    if (!account().Wanted())
+        return {};
+    if (!offered.Offers("sasl"))
+        return QStringLiteral("the server does not offer an account login (SASL)");
+    if (!OffersMechanism(offered.Value("sasl"), MechanismName(account().Mechanism)))
+        return QStringLiteral("the server does not offer the login mechanism %1 (only %2)")
+            .arg(mechanismName(), QString::fromUtf8(offered.Value("sasl")));
+    if (account().Mechanism == TSaslMechanism::External && !(ServerSocket && ServerSocket->Secure()))
+        return QStringLiteral("EXTERNAL logs in with the client certificate, which needs a secure connection");
+    return {};
+}
+
+// The server's whole list of capabilities has come: what the program uses
+// is requested, sasl when an account is to be logged in and the server
+// can do it.
 void capabilitiesListed(TIRCForm& form)
 {
     const TOfferedCapabilities& offered = negotiation().Offered;
-    QString unusable;
-    if (!account().Wanted()) {
-        endNegotiation(form);
-        return;
-    }
-    if (!offered.Offers("sasl"))
-        unusable = QStringLiteral("the server does not offer an account login (SASL)");
-    else if (!OffersMechanism(offered.Value("sasl"), MechanismName(account().Mechanism)))
-        unusable = QStringLiteral("the server does not offer the login mechanism %1 (only %2)")
-                       .arg(mechanismName(), QString::fromUtf8(offered.Value("sasl")));
-    else if (account().Mechanism == TSaslMechanism::External && !(ServerSocket && ServerSocket->Secure()))
-        unusable = QStringLiteral("EXTERNAL logs in with the client certificate, which needs a secure connection");
-    if (!unusable.isEmpty()) {
+    const QString unusable = saslUnusable(offered);
+    // A connection that closes for it asks for nothing more.
+    if (!unusable.isEmpty() && account().DisconnectOnFailure) {
         endNegotiation(form);
         accountNotUsed(form, unusable);
         return;
     }
-    negotiation().Step = TStep::Requesting;
-    form.SendMsgToServer("CAP REQ :sasl");
-    form.CapTimer->start(ConnectionTimes.CapAnswer);
+    const std::string wanted = CapabilitiesToRequest(offered, account().Wanted() && unusable.isEmpty());
+    if (wanted.empty())
+        endNegotiation(form);
+    else
+        request(form, wanted);
+    if (!unusable.isEmpty())
+        accountNotUsed(form, unusable);
 }
 
-// The answer to the request for sasl.
+// The answer to the request. The server grants or refuses a request
+// whole: a refusal of several is asked again for the account login alone,
+// which matters more than the ranks.
 void capabilitiesAnswered(TIRCForm& form, const TCapReply& reply)
 {
-    bool granted = false;
-    if (reply.subcommand == "ACK")
-        for (const TCapability& item : CapabilityList(reply.list))
-            granted = granted || item.name == "sasl";
-    if (!granted) {
+    const bool granted = reply.subcommand == "ACK";
+    if (!granted && saslRequested() && negotiation().Requested != "sasl") {
+        request(form, "sasl");
+        return;
+    }
+    if (!saslRequested()) {
+        endNegotiation(form);
+        return;
+    }
+    if (!granted || !ListsCapability(reply.list, "sasl")) {
         endNegotiation(form);
         accountNotUsed(form, QStringLiteral("the server refused the account login (SASL)"));
         return;
@@ -305,6 +338,11 @@ void TIRCForm::CapTimerTimer()
         reason = reason.arg(ConnectionTimes.CapAnswer / 1000.0);
         break;
     case TStep::Requesting:
+        // Without the account login, what was asked for is only missed.
+        if (!saslRequested()) {
+            endNegotiation(*this);
+            return;
+        }
         reason = QStringLiteral("the server did not answer the request for SASL within %1 s")
                      .arg(ConnectionTimes.CapAnswer / 1000.0);
         break;

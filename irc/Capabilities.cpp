@@ -63,6 +63,25 @@ std::string_view TOfferedCapabilities::Value(std::string_view name) const
     return found == offered.end() ? std::string_view() : std::string_view(found->second);
 }
 
+std::string CapabilitiesToRequest(const TOfferedCapabilities& offered, bool accountLogin)
+{
+    std::string list;
+    for (const char* name : {"multi-prefix", "sasl"}) {
+        if (!offered.Offers(name) || (name == std::string_view("sasl") && !accountLogin))
+            continue;
+        if (!list.empty())
+            list += ' ';
+        list += name;
+    }
+    return list;
+}
+
+bool ListsCapability(std::string_view list, std::string_view name)
+{
+    const std::vector<TCapability> items = CapabilityList(list);
+    return std::any_of(items.begin(), items.end(), [&](const TCapability& item) { return item.name == name; });
+}
+
 bool OffersMechanism(std::string_view saslValue, std::string_view mechanism)
 {
     if (saslValue.empty())

@@ -50,6 +50,15 @@ private:
     std::map<std::string, std::string, std::less<>> offered;
 };
 
+// The capabilities the program requests of a server that offers them, as
+// the list of "CAP REQ": multi-prefix always (the user list keeps every
+// rank a names reply gives), sasl when the account is to be logged in.
+// Empty when there is nothing to request.
+std::string CapabilitiesToRequest(const TOfferedCapabilities& offered, bool accountLogin);
+// Whether a list names the capability: an acknowledgement's "-sasl"
+// turns sasl off and does not name it.
+bool ListsCapability(std::string_view list, std::string_view name);
+
 // Whether a mechanism is among those the value of "sasl" names
 // ("PLAIN,EXTERNAL"); a server that names none lets the client try.
 bool OffersMechanism(std::string_view saslValue, std::string_view mechanism);
@@ -65,6 +74,8 @@ struct TCapNegotiation {
     };
     TStep Step = TStep::Off;
     TOfferedCapabilities Offered;
+    // The list of the request that waits for its answer.
+    std::string Requested;
     // The server has answered a CAP line: it knows the command.
     bool ServerAnswered = false;
     // The server asked for the account's credentials ("AUTHENTICATE +")

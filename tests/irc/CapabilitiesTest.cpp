@@ -97,6 +97,43 @@ TEST(OfferedCapabilities, AFloodStopsAtTheLimit)
     EXPECT_FALSE(offered.Offers("cap" + std::to_string(TOfferedCapabilities::MaxOffered)));
 }
 
+struct RequestCase {
+    const char* name;
+    const char* offered;
+    bool accountLogin;
+    std::string request;
+};
+
+const RequestCase requestCases[] = {
+    {"multi-prefix without an account", "multi-prefix sasl away-notify", false, "multi-prefix"},
+    {"multi-prefix and sasl for an account", "sasl=PLAIN away-notify multi-prefix", true, "multi-prefix sasl"},
+    {"sasl alone", "sasl", true, "sasl"},
+    {"nothing the program uses", "away-notify extended-join", true, ""},
+    {"sasl is not asked for without an account", "sasl", false, ""},
+    {"a name that begins like one is not it", "multi-prefixes sasl-v2", true, ""},
+    {"nothing offered", "", true, ""},
+};
+
+class RequestTest : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestTest, WhatTheProgramUses)
+{
+    TOfferedCapabilities offered;
+    offered.Add(GetParam().offered);
+    EXPECT_EQ(CapabilitiesToRequest(offered, GetParam().accountLogin), GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, RequestTest, testing::ValuesIn(requestCases), CaseName);
+
+TEST(CapabilityLists, NameTheCapabilitiesTurnedOn)
+{
+    EXPECT_TRUE(ListsCapability("multi-prefix sasl", "sasl"));
+    EXPECT_TRUE(ListsCapability(" sasl=PLAIN ", "sasl"));
+    EXPECT_FALSE(ListsCapability("multi-prefix -sasl", "sasl"));
+    EXPECT_FALSE(ListsCapability("sasl-v2", "sasl"));
+    EXPECT_FALSE(ListsCapability("", "sasl"));
+}
+
 struct MechanismCase {
     const char* name;
     std::string_view value;
