@@ -7,6 +7,7 @@
 #include "irc/Conversations.h"
 #include "irc/WaitingEchoes.h"
 #include "irc/MessageField.h"
+#include "irc/SecureMark.h"
 #include "irc/ServerInput.h"
 #include "irc/WakeWatch.h"
 #include "net/Sockets.h"
@@ -134,6 +135,9 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     // The status panel is a button-face panel, the ground the clock shares.
     Panel1->setBackgroundRole(QPalette::Button);
     Panel1->setAutoFillBackground(true);
+
+    // Beside the server's name while the connection is encrypted.
+    SecureMark = new TSecureMark(ServerName);
 
     ClientSocket1 = new TClientSocket(this);
     ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));

@@ -284,6 +284,22 @@ public slots:
     // of the account settings to a server that asks, a plain one none.
     void OfferClientCertificate(bool Secure);
 
+    // --- trust in the server's certificate (irc/CertificateTrust.cpp) ---
+    // Before a connect: the certificate the user trusts for the server (by
+    // host and port, in the pins of the settings folder) goes to the socket.
+    void PinTrustedCertificate(const ShortString& Host, uint16_t Port);
+    // A secure connect refused for a certificate the user can judge: one
+    // that no trusted authority vouches for is shown with its fingerprint,
+    // to be trusted for the host once and for all, and the connect is made
+    // again with it; Cancel ends the attempt as a refusal does. A
+    // certificate that has changed since it was trusted is refused, with
+    // both fingerprints. Nothing of the attempt goes on while the box is
+    // open. False for another failure, which is left to the caller.
+    bool CertificateRefused(TSocket* Socket, const QString& Text);
+    // The mark shows the connection's protocol and certificate, or goes.
+    void ShowSecureMark(TSocket* Socket);
+    void HideSecureMark();
+
     // --- reconnecting (irc/Reconnect.cpp) ---
     // IRC Server > Reconnect automatically (checked: on), as the settings
     // file keeps it.
@@ -317,6 +333,8 @@ public:
     class QTimer* SendQueueTimer = nullptr;
     // Tells when the machine woke from a sleep.
     class TWakeWatch* WakeWatch = nullptr;
+    // The "TLS" mark in the server field (irc/SecureMark.h).
+    class TSecureMark* SecureMark = nullptr;
 
 private:
     QString lossReason; // of the loss waiting behind an open box

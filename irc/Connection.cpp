@@ -120,6 +120,8 @@ void TIRCForm::OpenSocket(const ShortString& Host, uint16_t Port, bool Secure)
     // Open replaces the socket object, so the old reference must go first.
     ServerSocket = nullptr;
     OfferClientCertificate(Secure);
+    HideSecureMark();
+    PinTrustedCertificate(Host, Port);
     socket->Open(Secure ? &SocketClass<TSecureSocket> : &SocketClass<TSocket>);
 }
 
@@ -135,6 +137,7 @@ void TIRCForm::ClientSocket1Connect(QObject*, TSocket* Socket)
     // A secure connection says which TLS version protects it for as long
     // as the box shows the login.
     CommonDlg->ShowStatus(ConnectedStatus(Socket->SecureProtocol()));
+    ShowSecureMark(Socket);
     Timer1->SetInterval(LoginStepInterval);
 }
 
@@ -200,6 +203,7 @@ void TIRCForm::ConnectionLost(const QString& Reason)
     Timer1->SetInterval(0);
     if (ServerSocket)
         ServerSocket->Close();
+    HideSecureMark();
     DropWaitingSends();
     if (EndedHere) {
         LoggedIn = false;
@@ -271,6 +275,7 @@ void TIRCForm::ConnectFailed()
 void TIRCForm::EndAttempt()
 {
     ClientSocket1->Close();
+    HideSecureMark();
     DropWaitingSends();
     ClientSocket1->StopTimeOut();
     LoginStep = 0;
@@ -321,5 +326,6 @@ void TIRCForm::CloseButtonClick(QObject*)
 {
     if (ServerSocket)
         ServerSocket->Close();
+    HideSecureMark();
     DropWaitingSends();
 }

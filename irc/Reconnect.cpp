@@ -108,8 +108,12 @@ void TIRCForm::StopReconnecting()
     Reconnection.Policy.Reset();
 }
 
-void TIRCForm::ClientSocket1ConnectFailed(QObject*, TSocket*, const QString& Text)
+void TIRCForm::ClientSocket1ConnectFailed(QObject*, TSocket* Socket, const QString& Text)
 {
+    // A certificate the user can judge is put to the user, whichever
+    // attempt met it: trying again would meet it again.
+    if (CertificateRefused(Socket, Text))
+        return;
     if (!Reconnection.Attempting) {
         // The user's own connect: the default error box names it, and is
         // the only box.

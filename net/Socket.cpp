@@ -59,6 +59,11 @@ ShortString TSocket::SecureProtocol() const
     return tls && tls->Established() ? tls->Protocol() : ShortString();
 }
 
+TServerCertificate TSocket::ServerCertificate() const
+{
+    return tls ? tls->ServerCertificate() : closedCertificate;
+}
+
 void TSocket::Open(ShortString& Host, ShortString& Address, ShortString& Service, uint16_t Port, TAsyncOptions Options)
 {
     if (!SocketsStarted())
@@ -136,7 +141,7 @@ void TSocket::hostFound(const QList<QHostAddress>& found, uint16_t port, const S
             BeforeConnect();
             // The server is verified against the name the user asked for.
             if (secure)
-                tls = std::make_shared<TTlsSession>(handle, host, owner->ClientCertificate());
+                startTls(host);
             owner->Window()->Select(handle, AsyncSelectMask(options), tls);
             owner->Window()->ConnectStarted(handle);
         },
@@ -148,13 +153,19 @@ void TSocket::hostFound(const QList<QHostAddress>& found, uint16_t port, const S
     race->Start();
 }
 
+void TSocket::startTls(const ShortString& peerName)
+{
+    tls = std::make_shared<TTlsSession>(handle, peerName, owner->ClientCertificate());
+    tls->SetPinnedCertificate(owner->PinnedCertificate());
+}
+
 void TSocket::connectTo(const ShortString& peerName)
 {
     owner->StopTimeOut();
     BeforeConnect();
     // The server is verified against the name the user asked for.
     if (secure)
-        tls = std::make_shared<TTlsSession>(handle, peerName, owner->ClientCertificate());
+        startTls(peerName);
     TSockWindow* window = owner->Window();
     window->Select(handle, AsyncSelectMask(options), tls);
     owner->StartTimeOut();
@@ -178,8 +189,10 @@ void TSocket::Close()
         return;
     connected = false;
     StopSearching();
-    if (tls)
+    if (tls) {
         tls->Shutdown();
+        closedCertificate = tls->ServerCertificate();
+    }
     owner->Window()->Forget(handle);
     ::close(handle);
     tls.reset();

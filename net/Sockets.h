@@ -6,6 +6,7 @@
 // Windows Sockets error names that failure messages use.
 
 #include "ClientCertificate.h"
+#include "ServerTrust.h"
 #include "platform/Exception.h"
 #include "platform/ShortString.h"
 
@@ -168,6 +169,10 @@ public:
     // The TLS version in use once the server is verified ("TLSv1.3");
     // empty before that, after Close, and for a plain connection.
     ShortString SecureProtocol() const;
+    // The server's certificate and how it was judged, once the handshake
+    // has seen it; kept after Close, so that a refusal can say what was
+    // refused.
+    TServerCertificate ServerCertificate() const;
 
 protected:
     TSocket(TSockCtrl* owner, bool secure);
@@ -179,6 +184,8 @@ private:
     friend class TClientSocket; // sets Connected on the connect notification
     void hostFound(const QList<QHostAddress>& found, uint16_t port, const ShortString& host, ShortString& address);
     void connectTo(const ShortString& peerName);
+    // The TLS session for the server, verified against the name asked for.
+    void startTls(const ShortString& peerName);
     int16_t sendSecure(const void* buffer, int16_t count);
     int16_t receiveSecure(void* buffer, int16_t capacity);
     // Reads and drops what has arrived; false once the peer has closed,
@@ -193,6 +200,7 @@ private:
     uint16_t closeError = 0;
     int16_t lastSent = 0;
     bool secure = false;
+    TServerCertificate closedCertificate; // the one seen before Close
     // Shared with the notification window, which drives the handshake and
     // may outlive this object (Open replaces it without closing the handle).
     std::shared_ptr<TTlsSession> tls;
@@ -243,6 +251,11 @@ public:
     // one; it applies from the next Open.
     const TClientCertificate& ClientCertificate() const { return clientCertificate; }
     void SetClientCertificate(const TClientCertificate& value) { clientCertificate = value; }
+    // The fingerprint of a certificate the user trusts for this server
+    // although no trusted authority vouches for it (net/ServerTrust.h);
+    // empty for none. It applies from the next Open.
+    const std::string& PinnedCertificate() const { return pinnedCertificate; }
+    void SetPinnedCertificate(const std::string& fingerprint) { pinnedCertificate = fingerprint; }
 
     // The current socket object, owned by the component (none before the
     // first Open).
@@ -295,6 +308,7 @@ protected:
     ShortString service;
     uint16_t port = 0;
     TClientCertificate clientCertificate;
+    std::string pinnedCertificate;
 
 private:
     friend void SocketsModuleShutDown();

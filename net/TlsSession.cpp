@@ -19,15 +19,6 @@ constexpr int MaxIntermediates = 6;
 // refuses a send.
 constexpr size_t OutgoingLimit = 64 * 1024;
 
-// Certificate texts go into an error box: control bytes are shown as '?'.
-ShortString Printable(std::string_view text)
-{
-    ShortString shown;
-    for (char c : text)
-        shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    return shown;
-}
-
 std::string_view View(const ASN1_STRING* text)
 {
     return {reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)), size_t(ASN1_STRING_length(text))};
@@ -46,7 +37,7 @@ ShortString CertificateName(X509* certificate)
             int type = 0;
             const void* value = GENERAL_NAME_get0_value(entry, &type);
             if (type == GEN_DNS) {
-                name = Printable(View(static_cast<const ASN1_STRING*>(value)));
+                name = PrintableText(View(static_cast<const ASN1_STRING*>(value)));
             } else if (type == GEN_IPADD) {
                 const std::string_view bytes = View(static_cast<const ASN1_OCTET_STRING*>(value));
                 char text[INET6_ADDRSTRLEN];
@@ -61,7 +52,7 @@ ShortString CertificateName(X509* certificate)
         const X509_NAME* subject = X509_get_subject_name(certificate);
         const int index = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
         if (index >= 0)
-            name = Printable(View(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index))));
+            name = PrintableText(View(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index))));
     }
     return name.isEmpty() ? ShortString("no name") : name;
 }
@@ -122,6 +113,7 @@ TTlsSession::TTlsSession(TSocketHandle handle, const ShortString& peerName, cons
     ssl = SSL_new(context);
     if (!ssl)
         return;
+    check.Install(context, ssl);
     BIO* input = BIO_new_socket(handle, BIO_NOCLOSE);
     BIO* output = BIO_new(BIO_s_mem());
     SSL_set_bio(ssl, input, output);
@@ -191,10 +183,12 @@ ShortString TTlsSession::handshakeFailure(int error, int systemError)
     if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH) {
         STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl);
         X509* leaf = chain && sk_X509_num(chain) > 0 ? sk_X509_value(chain, 0) : nullptr;
-        return "TLS: certificate is for " + CertificateName(leaf) + ", not " + Printable(peerName.view());
+        return "TLS: certificate is for " + CertificateName(leaf) + ", not " + PrintableText(peerName.view());
     }
+    if (check.Seen().Trust == TServerTrust::Changed)
+        return "TLS: certificate of " + PrintableText(peerName.view()) + " has changed since it was trusted";
     if (verify != X509_V_OK)
-        return "TLS: certificate of " + Printable(peerName.view()) + " is not trusted (" + TrustReason(verify) + ")";
+        return "TLS: certificate of " + PrintableText(peerName.view()) + " is not trusted (" + TrustReason(verify) + ")";
 
     const unsigned long code = ERR_peek_error();
     ShortString reason;

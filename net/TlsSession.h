@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientCertificate.h"
+#include "ServerTrust.h"
 #include "platform/ShortString.h"
 
 #include <string>
@@ -14,7 +15,9 @@ typedef struct ssl_ctx_st SSL_CTX;
 // whose TCP connect has completed. It verifies the server as a browser
 // does: the certificate chain against the system's trust store (which
 // SSL_CERT_FILE and SSL_CERT_DIR replace), and the name the user typed
-// against the certificate, with that name sent as SNI.
+// against the certificate, with that name sent as SNI. A certificate the
+// user trusts by its fingerprint stands in for the trust store, and only
+// for it (net/ServerTrust.h).
 //
 // Received records are read straight from the socket; everything the layer
 // writes is kept in an outgoing buffer of its own and sent from there
@@ -35,12 +38,20 @@ public:
     // server is verified; Failed with the reason in FailureText.
     TStep Handshake();
     // "TLS: certificate of irc.example.org is not trusted (self-signed)",
-    // "TLS: certificate is for other.example.org, not irc.example.org" or
-    // "TLS: handshake failed: " and the reason.
+    // "TLS: certificate of irc.example.org has changed since it was
+    // trusted", "TLS: certificate is for other.example.org, not
+    // irc.example.org" or "TLS: handshake failed: " and the reason.
     const ShortString& FailureText() const { return failure; }
     bool Established() const { return established; }
     // The protocol version in use, "TLSv1.3" for example.
     ShortString Protocol() const;
+    // The fingerprint of a certificate the user trusts for the server
+    // although no trusted authority vouches for it; set before the
+    // handshake.
+    void SetPinnedCertificate(std::string fingerprint) { check.SetPinned(std::move(fingerprint)); }
+    // The server's certificate and how it was judged, once the handshake
+    // has seen it.
+    const TServerCertificate& ServerCertificate() const { return check.Seen(); }
 
     enum class TInput { Data, Nothing, Closed, Broken };
     // Takes in what the socket holds without blocking and tells whether
@@ -78,6 +89,7 @@ private:
     // Application data taken but not yet encrypted: a handshake holds it.
     std::string unsent;
     ShortString failure;
+    TServerCheck check;
     bool established = false;
     bool broken = false;
 };

@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -15,14 +16,18 @@
 
 namespace {
 
+QMessageBox::Icon iconOf(TMsgDlgType type)
+{
+    return type == TMsgDlgType::mtError     ? QMessageBox::Critical
+           : type == TMsgDlgType::mtWarning ? QMessageBox::Warning
+                                            : QMessageBox::Information;
+}
+
 class QtResponder : public ModalResponder {
 public:
     void Message(TMsgDlgType type, const QString& text) override
     {
-        QMessageBox box(type == TMsgDlgType::mtError     ? QMessageBox::Critical
-                        : type == TMsgDlgType::mtWarning ? QMessageBox::Warning
-                                                         : QMessageBox::Information,
-                        TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text, QMessageBox::Ok);
+        QMessageBox box(iconOf(type), TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text, QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         // Boxes show what servers and other users wrote: markup in it is
         // shown as typed, never obeyed (Qt would guess rich text).
@@ -38,6 +43,20 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
+    }
+    bool Choice(TMsgDlgType type, const QString& text, const QString& accept) override
+    {
+        QMessageBox box(iconOf(type), TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.setTextFormat(Qt::PlainText);
+        // A fingerprint in the text can be copied to compare it.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QPushButton* accepting = box.addButton(accept, QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == accepting;
     }
     bool Input(const QString& caption, const QString& prompt, QString& value) override
     {
@@ -121,6 +140,11 @@ void MessageDlg(const QString& text, TMsgDlgType type)
 bool QuestionDlg(const QString& text)
 {
     return current->Question(text);
+}
+
+bool ChoiceDlg(const QString& text, TMsgDlgType type, const QString& accept)
+{
+    return current->Choice(type, text, accept);
 }
 
 bool InputQuery(const QString& caption, const QString& prompt, QString& value)

@@ -25,12 +25,20 @@ public:
     }
     // Returns whether Yes was pressed.
     virtual bool Question(const QString& text) = 0;
+    // Returns whether the button captioned accept was pressed rather than
+    // Cancel; one that shows no such box cancels it.
+    virtual bool Choice(TMsgDlgType, const QString&, const QString&) { return false; }
 };
 
 // A box with one text and an OK button.
 void MessageDlg(const QString& text, TMsgDlgType type);
 // A box with a question and the buttons Yes and No; whether Yes was pressed.
 bool QuestionDlg(const QString& text);
+// A box with a text, a button captioned accept ("Trust this certificate
+// for irc.example.org") and Cancel, which is the default (Enter) and what
+// Escape presses: a choice that must be made on purpose. Whether accept
+// was pressed.
+bool ChoiceDlg(const QString& text, TMsgDlgType type, const QString& accept);
 // A box with a caption, a prompt and one edit field preset with value;
 // the edited text is at most 255 bytes.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -1,8 +1,9 @@
 // Secure connections against a real server: ngircd with a TLS port and a
 // certificate for "localhost" from an authority that the test makes and
-// trusts for the run. The login over TLS, and the three ways it must
-// fail: a name the certificate does not hold, a certificate nobody
-// vouches for, and a server that does not speak TLS at all.
+// trusts for the run. The login over TLS and its "TLS" mark, and the ways
+// it must fail: a name the certificate does not hold, a server that does
+// not speak TLS at all. A certificate nobody vouches for is trusted only
+// by the user's own choice, once, by its fingerprint.
 #include "tests/e2e/AppSession.h"
 #include "tests/e2e/PeerClient.h"
 #include "tests/e2e/TestIrcServer.h"
@@ -13,11 +14,13 @@
 #include "app/Irc.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Ircconn.h"
+#include "irc/SecureMark.h"
 #include "net/Sockets.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <csignal>
@@ -63,6 +66,11 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }));
         EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtError), std::vector<QString>{error});
+        ExpectNotLoggedIn();
+    }
+    // The attempt is over and left nothing behind: see ExpectRefused.
+    void ExpectNotLoggedIn()
+    {
         RunEventsFor(300);
         EXPECT_EQ(ServerSocket, nullptr);
         EXPECT_EQ(LoginStep, 0);
@@ -73,6 +81,28 @@ protected:
         EXPECT_TRUE(IRCForm->Connect1->isEnabled());
         EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
         EXPECT_FALSE(IRCForm->ClientSocket1->Timing());
+    }
+
+    // The one box the attempt raised: the offer to trust the certificate.
+    void ExpectTrustOffered(const tlstest::Credentials& credentials, quint16 port)
+    {
+        ASSERT_EQ(app.boxes.boxes.size(), 1u);
+        const ScriptedResponder::Box& box = app.boxes.boxes.front();
+        EXPECT_EQ(box.accept, QStringLiteral("Trust this certificate for localhost"));
+        EXPECT_EQ(box.type, TMsgDlgType::mtWarning);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("TLS: certificate of localhost is not trusted (self-signed)\n")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("SHA-256 fingerprint:\n%1\n")
+                                          .arg(QString::fromStdString(tlstest::PublishedFingerprint(credentials)))))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("Issuer: CN=localhost"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("connect to localhost port %1.").arg(port)))
+            << box.text.toStdString();
+    }
+    QByteArray PinsFile() const
+    {
+        QFile file(app.configHome() + QStringLiteral("/chatova/CERTPINS.INI"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     tlstest::TestAuthority authority;
@@ -86,7 +116,8 @@ TEST_F(SecureConnection, LogsInOverTlsOnAPlusPort)
 {
     TestIrcServer server;
     server.SetPingTimeout(5);
-    StartTlsServer(server, authority.Issue("localhost"));
+    const tlstest::Credentials credentials = authority.Issue("localhost");
+    StartTlsServer(server, credentials);
     PeerClient peer("peer");
     ASSERT_TRUE(peer.Connect(server.Port()));
     ASSERT_TRUE(peer.Join("#chat"));
@@ -104,6 +135,19 @@ TEST_F(SecureConnection, LogsInOverTlsOnAPlusPort)
     EXPECT_EQ(CommonDlg->Label1->text(), QStringLiteral("Secure connection (TLSv1.3)")) << "shown through the login";
     EXPECT_TRUE(app.FindTraffic(QStringLiteral("NICK :NickName1\r\n"), clRed).has_value());
     ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, *user).has_value());
+
+    // The mark names the protocol and the certificate; a click shows the
+    // same in a box.
+    TSecureMark* mark = IRCForm->SecureMark;
+    EXPECT_FALSE(mark->isHidden());
+    const QString details = QStringLiteral("TLS 1.3\nIssuer: %1\nSHA-256: %2\nVouched for by an authority the system trusts")
+                                .arg(ServerSocket->ServerCertificate().Issuer.toQString(),
+                                     QString::fromStdString(tlstest::PublishedFingerprint(credentials)));
+    EXPECT_TRUE(details.contains(QStringLiteral("Issuer: CN=Chatova Test Authority "))) << details.toStdString();
+    EXPECT_EQ(mark->toolTip(), details);
+    QTest::mouseClick(mark, Qt::LeftButton);
+    EXPECT_EQ(app.boxes.messages(TMsgDlgType::mtInformation),
+              std::vector<QString>{QStringLiteral("The connection to localhost is encrypted.\n\n") + details});
     peer.Send("WHOIS NickName1");
     auto whois = peer.WaitForLine(" 311 peer NickName1 ");
     ASSERT_TRUE(whois.has_value());
@@ -128,8 +172,9 @@ TEST_F(SecureConnection, LogsInOverTlsOnAPlusPort)
 }
 
 // A certificate that does not prove the server: for another name than the
-// one typed, or one that nobody trusted vouches for. The server ends the
-// connection inside the handshake, where no IRC line can have reached it.
+// one typed, whoever vouches for it. No box offers to trust it. The server
+// ends the connection inside the handshake, where no IRC line can have
+// reached it.
 TEST_F(SecureConnection, ACertificateThatDoesNotProveTheServerIsRefused)
 {
     struct Case {
@@ -141,8 +186,8 @@ TEST_F(SecureConnection, ACertificateThatDoesNotProveTheServerIsRefused)
     const Case cases[] = {
         {"the server's address, not its name", authority.Issue("localhost"), QStringLiteral("127.0.0.1"),
          QStringLiteral("TLS: certificate is for localhost, not 127.0.0.1")},
-        {"a self-signed certificate", authority.SelfSigned("localhost"), QStringLiteral("localhost"),
-         QStringLiteral("TLS: certificate of localhost is not trusted (self-signed)")},
+        {"another host's self-signed certificate", authority.SelfSigned("other.test"), QStringLiteral("localhost"),
+         QStringLiteral("TLS: certificate is for other.test, not localhost")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -154,6 +199,123 @@ TEST_F(SecureConnection, ACertificateThatDoesNotProveTheServerIsRefused)
         ExpectRefused(test.error);
         EXPECT_TRUE(WaitUntil([&] { return EndedInHandshake(server) == 2; })) << server.Log().toStdString();
     }
+}
+
+// A self-signed certificate is put to the user while nothing has reached
+// the server: the program has ended the handshake, so neither the
+// server's end nor its IRC lines ever saw a byte of the login. Cancel
+// refuses it as before, with no second box, and nothing is kept.
+TEST_F(SecureConnection, ASelfSignedCertificateIsOfferedAndCancelRefusesIt)
+{
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    Listener listener;
+    const tlstest::Credentials selfSigned = authority.SelfSigned("localhost");
+    std::unique_ptr<tlstest::TlsPeer> server;
+    int peer = -1;
+    bool handshakeOverWhileOpen = false;
+    std::string receivedWhileOpen = "not asked";
+    app.boxes.onOpen = [&] {
+        handshakeOverWhileOpen = WaitUntil([&] { return server && server->HandshakeOver(); });
+        receivedWhileOpen = server ? server->Receive(300) : "no server";
+    };
+    ConnectTo(QStringLiteral("localhost"), "+" + QString::number(listener.port));
+    peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    server = std::make_unique<tlstest::TlsPeer>(peer, selfSigned);
+
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 3000));
+    ExpectTrustOffered(selfSigned, listener.port);
+    EXPECT_TRUE(handshakeOverWhileOpen);
+    EXPECT_FALSE(server->Accepted()) << "the program ended the handshake before it asked";
+    EXPECT_EQ(receivedWhileOpen, "");
+    ExpectNotLoggedIn();
+    EXPECT_EQ(app.boxes.boxes.size(), 1u) << "no second box";
+    EXPECT_FALSE(IRCForm->SecureMark->isVisible());
+    EXPECT_EQ(PinsFile(), QByteArray());
+    server.reset();
+    std::signal(SIGPIPE, previousPipe);
+}
+
+// Trust on first use against a self-signed ngircd: the fingerprint box,
+// answered before anything reached the server; trusted once, the login
+// follows at once and the next connect passes without a box; once the
+// server shows another certificate on the same port, it is refused with a
+// box that names both fingerprints, and offers nothing.
+TEST_F(SecureConnection, ASelfSignedServerIsTrustedOnceByItsFingerprint)
+{
+    TestIrcServer server;
+    const tlstest::Credentials first = authority.SelfSigned("localhost");
+    StartTlsServer(server, first);
+    ExpectOnlyTheProbeEndedInHandshake(server);
+    const std::string fingerprint = tlstest::PublishedFingerprint(first);
+
+    bool nickBeforeAnswer = true;
+    bool endedInHandshakeBeforeAnswer = false;
+    app.boxes.onOpen = [&] {
+        endedInHandshakeBeforeAnswer = WaitUntil([&] { return EndedInHandshake(server) == 2; });
+        nickBeforeAnswer = app.FindTraffic(QStringLiteral("NICK"), clRed).has_value();
+    };
+    app.boxes.answers.push_back({true, {}});
+    ConnectTo(QStringLiteral("localhost"), SecurePortField(server));
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, 0, 5000).has_value())
+        << server.Log().toStdString();
+    ExpectTrustOffered(first, server.TlsPort());
+    EXPECT_TRUE(endedInHandshakeBeforeAnswer) << server.Log().toStdString();
+    EXPECT_FALSE(nickBeforeAnswer) << "nothing is sent before the user has decided";
+    EXPECT_EQ(EndedInHandshake(server), 2) << "the trusted connect passed";
+    EXPECT_EQ(PinsFile(), "[Pinned]\nlocalhost:" + QByteArray::number(server.TlsPort()) + "="
+                              + QByteArray::fromStdString(fingerprint) + "\n");
+
+    // The mark says how the connection is protected, and by whose trust.
+    TSecureMark* mark = IRCForm->SecureMark;
+    EXPECT_FALSE(mark->isHidden());
+    EXPECT_EQ(mark->toolTip(), QStringLiteral("TLS 1.3\nIssuer: CN=localhost\nSHA-256: %1\n"
+                                              "Trusted by you: no known authority vouches for it")
+                                   .arg(QString::fromStdString(fingerprint)));
+    IRCForm->Disconnect1->trigger();
+    EXPECT_TRUE(mark->isHidden());
+
+    // The next connect: no box, straight to the login.
+    app.boxes.boxes.clear();
+    const int from = int(app.TrafficLog().size());
+    ConnectTo(QStringLiteral("localhost"), SecurePortField(server));
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, from, 5000).has_value());
+    EXPECT_TRUE(app.boxes.boxes.empty());
+    EXPECT_FALSE(mark->isHidden());
+    IRCForm->Disconnect1->trigger();
+
+    // Another certificate on the same host and port.
+    const tlstest::Credentials second = authority.SelfSigned("localhost");
+    server.Kill();
+    server.UseTls(QString::fromStdString(second.CertFile), QString::fromStdString(second.KeyFile));
+    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    app.boxes.boxes.clear();
+    app.boxes.answers.push_back({true, {}}); // not asked for: nothing offers to trust it
+    const int changedFrom = int(app.TrafficLog().size());
+    ConnectTo(QStringLiteral("localhost"), SecurePortField(server));
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 3000));
+    RunEventsFor(300);
+    ASSERT_EQ(app.boxes.boxes.size(), 1u);
+    const ScriptedResponder::Box& box = app.boxes.boxes.front();
+    EXPECT_EQ(box.type, TMsgDlgType::mtError);
+    EXPECT_TRUE(box.accept.isEmpty());
+    EXPECT_TRUE(box.text.startsWith(
+        QStringLiteral("TLS: certificate of localhost has changed since it was trusted\n\nTrusted: %1\nNow: %2\n")
+            .arg(QString::fromStdString(fingerprint), QString::fromStdString(tlstest::PublishedFingerprint(second)))))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("remove the line of localhost:%1 from CERTPINS.INI").arg(server.TlsPort())))
+        << box.text.toStdString();
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("NICK"), clRed, changedFrom).has_value());
+    EXPECT_FALSE(IRCForm->ClientSocket1->Connected());
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_TRUE(PinsFile().contains(QByteArray::fromStdString(fingerprint))) << "the first pin stays";
+
+    // The plain port of the same server has no mark.
+    app.boxes.answers.clear();
+    const int plainFrom = int(app.TrafficLog().size());
+    app.Connect(server.Port(), QStringLiteral("localhost"));
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, plainFrom, 5000).has_value());
+    EXPECT_TRUE(mark->isHidden());
 }
 
 // A plain server that greets first answers the handshake with text; the

@@ -65,10 +65,10 @@ bool TestIrcServer::Start(int timeoutMs)
     return StartOnFreePort([&](quint16 candidate) { return startOnce(candidate, timeoutMs); }, listen);
 }
 
-bool TestIrcServer::startOnce(quint16 candidate, int timeoutMs)
+bool TestIrcServer::startOnce(quint16 candidate, int timeoutMs, quint16 tlsCandidate)
 {
     Kill();
-    tlsPort = tlsCertFile.isEmpty() ? 0 : FreeLocalPort(listen);
+    tlsPort = tlsCertFile.isEmpty() ? 0 : tlsCandidate != 0 ? tlsCandidate : FreeLocalPort(listen);
     if (!writeConfig(candidate)) {
         error = QStringLiteral("cannot write the server's configuration");
         return false;

@@ -49,9 +49,10 @@ public:
     bool Start(int timeoutMs = 5000);
     // Kills the server at once (its clients see the connection drop).
     void Kill() { process.Kill(); }
-    // After Kill: the server again on the same port, as a server that was
-    // restarted (its clients and channels are gone).
-    bool Restart(int timeoutMs = 5000) { return startOnce(port, timeoutMs); }
+    // After Kill: the server again on the same ports, as a server that was
+    // restarted (its clients and channels are gone), with the certificate
+    // UseTls gave last.
+    bool Restart(int timeoutMs = 5000) { return startOnce(port, timeoutMs, tlsPort); }
 
     bool Running() const { return process.Running(); }
     quint16 Port() const { return port; }
@@ -63,7 +64,8 @@ public:
     QByteArray Log() { return process.Log(); }
 
 private:
-    bool startOnce(quint16 candidate, int timeoutMs);
+    // tlsCandidate: the TLS port to use again; 0 for a free one.
+    bool startOnce(quint16 candidate, int timeoutMs, quint16 tlsCandidate = 0);
     bool writeConfig(quint16 candidate);
     QByteArray operatorSection() const;
     QByteArray tlsSection() const;

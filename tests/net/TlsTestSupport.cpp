@@ -7,6 +7,7 @@
 #include <openssl/x509v3.h>
 
 #include <QDeadlineTimer>
+#include <QProcess>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -332,6 +333,19 @@ bool OnlyTlsRecords(const std::string& bytes)
         at += 5 + (size_t(static_cast<unsigned char>(bytes[at + 3])) << 8) + static_cast<unsigned char>(bytes[at + 4]);
     }
     return at == bytes.size();
+}
+
+std::string PublishedFingerprint(const Credentials& credentials)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-noout"),
+                                              QStringLiteral("-fingerprint"), QStringLiteral("-sha256"),
+                                              QStringLiteral("-in"), QString::fromStdString(credentials.CertFile)});
+    if (!openssl.waitForFinished(5000))
+        return "openssl did not answer";
+    // "sha256 Fingerprint=3F:A0:..."
+    const QByteArray line = openssl.readAllStandardOutput().trimmed();
+    return line.mid(line.indexOf('=') + 1).toStdString();
 }
 
 } // namespace tlstest

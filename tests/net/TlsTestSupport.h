@@ -128,6 +128,10 @@ private:
     std::thread handshake;
 };
 
+// The SHA-256 fingerprint of the credentials' certificate as the openssl
+// tool prints it, the way a server's operators publish it ("3F:A0:...").
+std::string PublishedFingerprint(const Credentials& credentials);
+
 // Whether the bytes are whole TLS records and nothing else (no plain text
 // went out before or instead of them).
 bool OnlyTlsRecords(const std::string& bytes);

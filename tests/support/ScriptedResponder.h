@@ -21,6 +21,7 @@ public:
         QString text; // message text, or the prompt of an input box
         QString preset;
         bool masked = false; // an input box that hides what is typed
+        QString accept{};    // a choice: the caption of the button beside Cancel
     };
     struct Answer {
         bool ok = true;
@@ -57,12 +58,26 @@ public:
         return yes;
     }
 
+    // A choice is recorded with its type and the caption of its accepting
+    // button; the next answer's ok presses that button, and Cancel is
+    // pressed when none is scripted.
+    bool Choice(TMsgDlgType type, const QString& text, const QString& accept) override
+    {
+        boxes.push_back({false, type, {}, text, {}, false, accept});
+        whileOpen();
+        if (answers.empty())
+            return false;
+        const bool accepted = answers.front().ok;
+        answers.pop_front();
+        return accepted;
+    }
+
     // Messages only, in order.
     std::vector<QString> messages(TMsgDlgType type) const
     {
         std::vector<QString> texts;
         for (const Box& box : boxes)
-            if (!box.input && box.type == type)
+            if (!box.input && box.accept.isEmpty() && box.type == type)
                 texts.push_back(box.text);
         return texts;
     }
