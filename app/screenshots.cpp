@@ -13,7 +13,9 @@
 #include "dialogs/Server.h"
 #include "dialogs/Usermode.h"
 #include "dialogs/Whois.h"
+#include "irc/CertificateTrust.h"
 #include "irc/ChatInput.h"
+#include "irc/SecureMark.h"
 #include "platform/Application.h"
 #include "platform/ModalBox.h"
 
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
@@ -210,6 +213,27 @@ int main(int argc, char** argv)
             window->hide();
     settle(200);
     ok &= save(IRCForm, folder, QStringLiteral("main-chat-in-use"));
+
+    // The same talk over an encrypted connection: the "TLS" mark beside the
+    // server's name, and the box that offers to trust a certificate no
+    // known authority vouches for.
+    const TServerCertificate certificate{
+        TServerTrust::Pinned,
+        "3F:A0:5C:19:8E:27:D4:B6:01:9A:E3:7F:52:C8:6D:0B:94:E1:2A:77:3C:F5:08:BD:61:4E:9F:A2:D7:13:C0:6B",
+        "CN=irc.chatova.local"};
+    const QString host = QStringLiteral("irc.chatova.local");
+    IRCForm->SecureMark->Show(host, "TLSv1.3", certificate);
+    settle(100);
+    ok &= save(IRCForm, folder, QStringLiteral("main-chat-tls"));
+    const std::unique_ptr<QMessageBox> trust = MakeChoiceBox(
+        TMsgDlgType::mtWarning,
+        TrustOfferText(QStringLiteral("TLS: certificate of irc.chatova.local is not trusted (self-signed)"),
+                       certificate, host, 6697),
+        TrustButtonText(host));
+    trust->show();
+    settle(150);
+    ok &= save(trust.get(), folder, QStringLiteral("trust-certificate"));
+    trust->hide();
 
     DestroyForms();
     return ok ? 0 : 1;

@@ -4,6 +4,8 @@
 // server until then: its connection has ended in the handshake), the box
 // of a certificate that has changed, and the "TLS" mark of an encrypted
 // connection.
+#include "CertificateTrust.h"
+
 #include "CertificatePins.h"
 #include "SecureMark.h"
 #include "ServerHost.h"
@@ -32,15 +34,6 @@ QString ShownHost(const ShortString& host)
     return BracketedHost(host.toQString());
 }
 
-QString UntrustedText(const QString& refusal, const TServerCertificate& seen, const QString& host, uint16_t port)
-{
-    return QStringLiteral("%1\n\nSHA-256 fingerprint:\n%2\nIssuer: %3\n\n"
-                          "Trust it only if this is the fingerprint the server's operators publish. "
-                          "Once trusted, it is checked on every later connect to %4 port %5.")
-        .arg(refusal, QString::fromStdString(seen.Fingerprint), seen.Issuer.toQString(), host)
-        .arg(port);
-}
-
 QString ChangedText(const QString& refusal, const std::string& trusted, const TServerCertificate& seen,
                     const QString& key)
 {
@@ -53,6 +46,20 @@ QString ChangedText(const QString& refusal, const std::string& trusted, const TS
 }
 
 } // namespace
+
+QString TrustOfferText(const QString& refusal, const TServerCertificate& seen, const QString& host, uint16_t port)
+{
+    return QStringLiteral("%1\n\nSHA-256 fingerprint:\n%2\nIssuer: %3\n\n"
+                          "Trust it only if this is the fingerprint the server's operators publish. "
+                          "Once trusted, it is checked on every later connect to %4 port %5.")
+        .arg(refusal, QString::fromStdString(seen.Fingerprint), seen.Issuer.toQString(), host)
+        .arg(port);
+}
+
+QString TrustButtonText(const QString& host)
+{
+    return QStringLiteral("Trust this certificate for %1").arg(host);
+}
 
 void TIRCForm::PinTrustedCertificate(const ShortString& Host, uint16_t Port)
 {
@@ -80,8 +87,8 @@ bool TIRCForm::CertificateRefused(TSocket* Socket, const QString& Text)
                    TMsgDlgType::mtError);
         return true;
     }
-    if (!ChoiceDlg(UntrustedText(Text, seen, ShownHost(host), port), TMsgDlgType::mtWarning,
-                   QStringLiteral("Trust this certificate for %1").arg(ShownHost(host)))) {
+    if (!ChoiceDlg(TrustOfferText(Text, seen, ShownHost(host), port), TMsgDlgType::mtWarning,
+                   TrustButtonText(ShownHost(host)))) {
         ConnectFailed();
         return true;
     }

@@ -46,17 +46,9 @@ public:
     }
     bool Choice(TMsgDlgType type, const QString& text, const QString& accept) override
     {
-        QMessageBox box(iconOf(type), TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.setTextFormat(Qt::PlainText);
-        // A fingerprint in the text can be copied to compare it.
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPushButton* accepting = box.addButton(accept, QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(cancel);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == accepting;
+        const std::unique_ptr<QMessageBox> box = MakeChoiceBox(type, text, accept);
+        box->exec();
+        return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::AcceptRole;
     }
     bool Input(const QString& caption, const QString& prompt, QString& value) override
     {
@@ -124,6 +116,21 @@ std::unique_ptr<QInputDialog> MakeInputBox(const QString& caption, const QString
     if (const QScreen* screen = box->screen())
         width = std::min(width, screen->availableGeometry().width());
     box->resize(width, box->height());
+    return box;
+}
+
+std::unique_ptr<QMessageBox> MakeChoiceBox(TMsgDlgType type, const QString& text, const QString& accept)
+{
+    auto box = std::make_unique<QMessageBox>(
+        iconOf(type), TApplication::Instance() ? TApplication::Instance()->Title() : QString(), text);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setTextFormat(Qt::PlainText);
+    // A fingerprint in the text can be copied to compare it.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addButton(accept, QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     return box;
 }
 

@@ -5,6 +5,7 @@
 
 class QFontMetrics;
 class QInputDialog;
+class QMessageBox;
 
 // Every message box and input box of the program goes through here. The
 // real boxes are Qt's, run as a nested event loop. Tests install a
@@ -52,6 +53,9 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& p
 // its prompt and value whole in the box.
 std::unique_ptr<QInputDialog> MakeInputBox(const QString& caption, const QString& prompt, const QString& value,
                                            bool masked);
+// The real choice box, not yet shown: its button that accepts has the
+// accept role, Cancel is the default and the escape button.
+std::unique_ptr<QMessageBox> MakeChoiceBox(TMsgDlgType type, const QString& text, const QString& accept);
 // The room the frame's icon and buttons take in a title bar whose text is
 // as high as the font's lines.
 int TitleBarButtonsWidth(const QFontMetrics& title);

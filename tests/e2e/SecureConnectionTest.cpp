@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -316,6 +317,40 @@ TEST_F(SecureConnection, ASelfSignedServerIsTrustedOnceByItsFingerprint)
     app.Connect(server.Port(), QStringLiteral("localhost"));
     ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, plainFrom, 5000).has_value());
     EXPECT_TRUE(mark->isHidden());
+}
+
+// The program's own reconnects meet the same check: a server that comes
+// back with another certificate is refused with the box, and the program
+// stops trying (each attempt would meet it again).
+TEST_F(SecureConnection, AReconnectToAnotherCertificateStopsReconnecting)
+{
+    TestIrcServer server;
+    StartTlsServer(server, authority.SelfSigned("localhost"));
+    app.boxes.answers.push_back({true, {}});
+    ReconnectTimes.FirstWaitMs = 100;
+    IRCForm->Reconnect1->setChecked(true);
+    ConnectTo(QStringLiteral("localhost"), SecurePortField(server));
+    ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, 0, 5000).has_value());
+    ASSERT_EQ(app.boxes.boxes.size(), 1u);
+
+    app.boxes.boxes.clear();
+    const int from = int(app.TrafficLog().size());
+    const tlstest::Credentials second = authority.SelfSigned("localhost");
+    server.Kill();
+    server.UseTls(QString::fromStdString(second.CertFile), QString::fromStdString(second.KeyFile));
+    ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 10000));
+    RunEventsFor(500);
+    ASSERT_EQ(app.boxes.boxes.size(), 1u) << "one box, no attempt after it";
+    EXPECT_EQ(app.boxes.boxes.front().type, TMsgDlgType::mtError);
+    EXPECT_TRUE(app.boxes.boxes.front().text.startsWith(
+        QStringLiteral("TLS: certificate of localhost has changed since it was trusted\n")))
+        << app.boxes.boxes.front().text.toStdString();
+    EXPECT_FALSE(IRCForm->ReconnectTimer->isActive());
+    EXPECT_FALSE(Reconnection.Attempting);
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("NICK"), clRed, from).has_value());
+    EXPECT_TRUE(IRCForm->Connect1->isEnabled());
+    EXPECT_FALSE(IRCForm->Disconnect1->isEnabled());
 }
 
 // A plain server that greets first answers the handshake with text; the
