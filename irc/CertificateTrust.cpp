@@ -37,11 +37,11 @@ QString ShownHost(const ShortString& host)
 QString ChangedText(const QString& refusal, const std::string& trusted, const TServerCertificate& seen,
                     const QString& key)
 {
-    return QStringLiteral("%1\n\nTrusted: %2\nNow: %3\n\n"
+    return QStringLiteral("%1\n\nTrusted:\n%2\nNow:\n%3\n\n"
                           "The connection is refused: another server may be posing as this one. "
                           "If its operators have replaced the certificate, remove the line of %4 from %5 "
                           "in the settings folder, then connect again.")
-        .arg(refusal, QString::fromStdString(trusted), QString::fromStdString(seen.Fingerprint), key,
+        .arg(refusal, FingerprintLines(trusted), FingerprintLines(seen.Fingerprint), key,
              QString::fromLatin1(TCertificatePins::FileName));
 }
 
@@ -52,8 +52,15 @@ QString TrustOfferText(const QString& refusal, const TServerCertificate& seen, c
     return QStringLiteral("%1\n\nSHA-256 fingerprint:\n%2\nIssuer: %3\n\n"
                           "Trust it only if this is the fingerprint the server's operators publish. "
                           "Once trusted, it is checked on every later connect to %4 port %5.")
-        .arg(refusal, QString::fromStdString(seen.Fingerprint), seen.Issuer.toQString(), host)
+        .arg(refusal, FingerprintLines(seen.Fingerprint), seen.Issuer.toQString(), host)
         .arg(port);
+}
+
+QString FingerprintLines(const std::string& fingerprint)
+{
+    // "AA:BB:...": the 16th byte ends at 47, and its colon goes.
+    const QString text = QString::fromStdString(fingerprint);
+    return text.size() > 48 ? text.left(47) + u'\n' + text.mid(48) : text;
 }
 
 QString TrustButtonText(const QString& host)

@@ -93,12 +93,17 @@ protected:
         EXPECT_EQ(box.type, TMsgDlgType::mtWarning);
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("TLS: certificate of localhost is not trusted (self-signed)\n")))
             << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QStringLiteral("SHA-256 fingerprint:\n%1\n")
-                                          .arg(QString::fromStdString(tlstest::PublishedFingerprint(credentials)))))
+        EXPECT_TRUE(box.text.contains(QStringLiteral("SHA-256 fingerprint:\n%1\n").arg(InTwoLines(credentials))))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(QStringLiteral("Issuer: CN=localhost"))) << box.text.toStdString();
         EXPECT_TRUE(box.text.contains(QStringLiteral("connect to localhost port %1.").arg(port)))
             << box.text.toStdString();
+    }
+    // The fingerprint as the boxes show it: 16 bytes a line.
+    static QString InTwoLines(const tlstest::Credentials& credentials)
+    {
+        const QString fingerprint = QString::fromStdString(tlstest::PublishedFingerprint(credentials));
+        return fingerprint.left(16 * 3 - 1) + u'\n' + fingerprint.mid(16 * 3);
     }
     QByteArray PinsFile() const
     {
@@ -301,8 +306,8 @@ TEST_F(SecureConnection, ASelfSignedServerIsTrustedOnceByItsFingerprint)
     EXPECT_EQ(box.type, TMsgDlgType::mtError);
     EXPECT_TRUE(box.accept.isEmpty());
     EXPECT_TRUE(box.text.startsWith(
-        QStringLiteral("TLS: certificate of localhost has changed since it was trusted\n\nTrusted: %1\nNow: %2\n")
-            .arg(QString::fromStdString(fingerprint), QString::fromStdString(tlstest::PublishedFingerprint(second)))))
+        QStringLiteral("TLS: certificate of localhost has changed since it was trusted\n\nTrusted:\n%1\nNow:\n%2\n")
+            .arg(InTwoLines(first), InTwoLines(second))))
         << box.text.toStdString();
     EXPECT_TRUE(box.text.contains(QStringLiteral("remove the line of localhost:%1 from CERTPINS.INI").arg(server.TlsPort())))
         << box.text.toStdString();
