@@ -338,10 +338,13 @@ TEST_F(SecureConnection, AReconnectToAnotherCertificateStopsReconnecting)
     ASSERT_TRUE(app.WaitForTraffic(QStringLiteral(" 001 NickName1 :"), clBlue, 0, 5000).has_value());
     ASSERT_EQ(app.boxes.boxes.size(), 1u);
 
+    EXPECT_FALSE(IRCForm->SecureMark->isHidden());
+
     app.boxes.boxes.clear();
     const int from = int(app.TrafficLog().size());
     const tlstest::Credentials second = authority.SelfSigned("localhost");
     server.Kill();
+    EXPECT_TRUE(WaitUntil([] { return IRCForm->SecureMark->isHidden(); })) << "gone with the connection";
     server.UseTls(QString::fromStdString(second.CertFile), QString::fromStdString(second.KeyFile));
     ASSERT_TRUE(server.Restart()) << server.Error().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return !app.boxes.boxes.empty(); }, 10000));
