@@ -7,6 +7,7 @@
 #include "irc/Conversations.h"
 #include "irc/WaitingEchoes.h"
 #include "irc/MessageField.h"
+#include "irc/PaneRows.h"
 #include "irc/SecureMark.h"
 #include "irc/ServerInput.h"
 #include "irc/WakeWatch.h"
@@ -103,6 +104,11 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     BigText1->SetScrollBars(TBigText::ssBoth);
     BigText2->SetFont(pane);
     BigText2->SetScrollBars(TBigText::ssBoth);
+    // The panes wrap their lines to their width, again at every resize.
+    BigText1->SetWordWrap(true);
+    BigText1->SetWrapIndent(NickColumnWidth);
+    BigText2->SetWordWrap(true);
+    BigText2->SetWrapIndent(SystemWrapIndent);
     for (TBigText* pane : {BigText1, BigText2}) {
         pane->SetLinkHandler([this](const QUrl& link) { return JoinServerLink(*this, link); });
         new TBigTextSearch(pane);

@@ -122,12 +122,13 @@ public slots:
 
     // --- display routing (irc/Display.cpp) ---
     // The two panes show texts without formatting codes, and no text is
-    // cut: what a row does not hold goes on the next.
+    // cut: what a line does not hold goes on the next; the panes wrap
+    // their lines to their width.
     // Events and server notices: the system message pane, in blue.
     void AddSystemMsg(const LineString& Text);
     // Conversation: the dialog message pane, under Nick's 12-character
-    // column, in the colour of its origin, wrapped to the pane's current
-    // width. Nick may also be a continuation marker: " 1" an own line,
+    // column, in the colour of its origin; the pane wraps it to its width
+    // as it paints it. Nick may also be a continuation marker: " 1" an own line,
     // " 2" another sender's line, " 3" an own action.
     void AddDialogMsg(const ShortString& Nick, const LineString& Text);
     // The traffic log of the debug box, the text exactly as given (on
@@ -357,7 +358,8 @@ bool ReadReconnectSetting(const class TIniFile& settings);
 
 // --- display routing into a conversation (irc/Display.cpp) ---
 // AddDialogMsg into pane, the dialog pane or the store of a conversation
-// not shown, wrapped to the dialog pane's width. A mention of the user is
-// shown on MentionBackground, all of its rows.
+// not shown: one line under the nick column, which the dialog pane wraps
+// to its width; a text beyond a line's 255 bytes goes on in further lines.
+// A mention of the user is shown on MentionBackground, all of its lines.
 void AddDialogLines(const TIRCForm& form, class TBigText& pane, const ShortString& Nick, const LineString& Text,
                     bool mention = false);

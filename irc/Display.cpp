@@ -1,5 +1,5 @@
 // Where text is shown: events in the system pane, conversation in the
-// dialog pane (nick column, colour by origin, word wrap), raw traffic in the
+// dialog pane (nick column, colour by origin; the pane wraps it), raw traffic in the
 // debug box's log.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
@@ -14,7 +14,8 @@ namespace {
 
 // "[" + nick padded to 9 + "] ", or as many blanks on continuation lines.
 constexpr int NickWidth = 9;
-constexpr int ColumnWidth = NickWidth + 3;
+constexpr int ColumnWidth = NickColumnWidth;
+static_assert(ColumnWidth == NickWidth + 3);
 constexpr std::string_view ContinuationIndent = "            ";
 static_assert(ContinuationIndent.size() == ColumnWidth);
 
@@ -129,38 +130,26 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
                     bool mention)
 {
     const TColor ground = mention ? MentionBackground : clWhite;
-    // The characters that fit beside the nick column of the dialog pane,
-    // also for a conversation not shown; the width is read on every call,
-    // so a resized pane changes only the texts that follow.
-    const int avail = int32_t(form.BigText1->width()) * 62 / 517 - ColumnWidth;
-
     ShortString nick = Nick;
     const LineString shown = WithoutFormatting(Text.view());
     std::string_view rest = shown.view();
     for (;;) {
         const Characters nickChars(nick.view());
-        int limit = avail;
-        if (nickChars.size() > NickWidth)
-            limit -= nickChars.size() - NickWidth;
-        // A pane too narrow for even one character still gets one per line.
-        if (limit < 1)
-            limit = 1;
-
         const LineStart start = lineStartOf(nick, nickChars);
         const Characters textChars(rest);
-        // A pane line holds 255 bytes: characters that fit the width but
-        // not those bytes (multi-byte text on a wide pane) go on the next
-        // line instead of being cut off, possibly inside a character.
+        // The pane wraps a line to its width as it paints it; a pane line
+        // holds 255 bytes, so a longer text goes on under the column's
+        // indent, never cut inside a character.
         const int room = ShortString::MaxLength - start.column.length();
-        int fit = std::min(limit, textChars.size());
+        int fit = textChars.size();
         while (fit > 1 && textChars.offset(fit) > room)
             --fit;
         if (fit == textChars.size()) {
             writeDialogLine(pane, &pane == form.BigText1, start, ground, rest);
             return;
         }
-        // Break after the last blank among the first Limit characters (the
-        // head keeps it), or hard after Limit characters.
+        // Break after the last blank among the characters that fit (the
+        // head keeps it), or hard after them.
         const size_t end = size_t(textChars.offset(fit));
         const size_t blank = rest.substr(0, end).rfind(' ');
         const size_t cut = blank == std::string_view::npos ? end : blank + 1;

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,12 @@ bool isWordCharacter(QChar c)
 }
 
 const QString MarkText = QStringLiteral("\u25BC More below");
+
+// The row counts kept: a few pages' worth, counted again once emptied.
+constexpr qsizetype RowCacheSize = 4096;
+
+// How often a drag held above or below the view scrolls it (milliseconds).
+constexpr int DragScrollInterval = 50;
 
 // Printable ASCII only: no control characters, accents or other scripts.
 bool IsPrintableAscii(const char* text)
@@ -240,6 +248,9 @@ TBigText::TBigText(QWidget* parent) : QAbstractScrollArea(parent)
     }
     SetScrollBars(ssVertical);
     FontChanged(this);
+
+    dragScroll.setInterval(DragScrollInterval);
+    connect(&dragScroll, &QTimer::timeout, this, &TBigText::autoScroll);
 }
 
 TBigText::~TBigText()
@@ -253,8 +264,8 @@ void TBigText::AddLine(const ShortString& text, TColor foreground, TColor backgr
 {
     // What the new line changes on the screen waits for the next frame.
     const QScopedValueRollback<bool> arrival(arriving, true);
-    int32_t before = lines.Count();
-    bool wasAtEnd = hPos == 0 && vPos == std::max(0, before - visibleRows);
+    const int32_t before = lines.Count();
+    const bool wasAtEnd = hPos == 0 && top() == endFor(before);
     // Scrolled back, the user is reading: the view keeps its place.
     const bool following = Following();
     bool purged = false;
@@ -289,6 +300,7 @@ void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor 
     TTextAttributes& record = *static_cast<TTextAttributes*>(attributes.Get(attributes.Count() - 1));
     record.Justification = justification;
     record.FontStyle = fontStyle;
+    restyled(attributes.Count() - 1);
     // Only the new line looks different, and its row is painted afresh: the
     // rest of the view stays as AddLine left it instead of being repainted
     // for every message.
@@ -298,6 +310,7 @@ void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor 
 void TBigText::SetLineJustification(int32_t index, uint8_t justification, bool repaint)
 {
     static_cast<TTextAttributes*>(attributes.Get(index))->Justification = justification;
+    restyled(index);
     if (repaint)
         invalidateAll();
 }
@@ -305,6 +318,7 @@ void TBigText::SetLineJustification(int32_t index, uint8_t justification, bool r
 void TBigText::SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint)
 {
     static_cast<TTextAttributes*>(attributes.Get(index))->FontStyle = fontStyle;
+    restyled(index);
     if (repaint)
         invalidateAll();
 }
@@ -316,6 +330,8 @@ void TBigText::Clear()
     releaseAll();
     lines.Clear();
     attributes.Clear();
+    rowCounts.clear();
+    topRow = 0;
     RecalcRange();
     // An emptied view starts again at column 0 as well.
     ScrollTo(0, 0);
@@ -388,8 +404,11 @@ void TBigText::dropOldest(int32_t count)
     firstSerial += count;
     selection.DropBefore(firstSerial);
     // Scrolled back, the first line shown stays first (unless it is gone).
-    if (!Following())
+    if (!Following()) {
+        if (vPos < count)
+            topRow = 0;
         vPos = std::max(0, vPos - count);
+    }
     // Every line moved up: the whole picture changes.
     RecalcRange();
     invalidateAll();
@@ -409,6 +428,8 @@ void TBigText::ExchangeLines(TBigText& other)
     std::swap(firstSerial, other.firstSerial);
     for (TBigText* view : {this, &other}) {
         view->selection.Clear();
+        view->rowCounts.clear();
+        view->topRow = 0;
         view->RecalcRange();
         view->ScrollTo(0, view->vMax);
         view->invalidateAll();
@@ -441,9 +462,12 @@ void TBigText::showNewLine(bool wasAtEnd)
 
 void TBigText::updateLine(int32_t line)
 {
-    int32_t row = line - vPos;
-    if (row >= 0 && row <= pageLines)
-        invalidate(QRect(0, row * lineHeight, viewport()->width(), lineHeight));
+    const std::optional<int64_t> row = rowsBetween(top(), {line, 0}, int64_t(pageLines) + 1);
+    if (!row || *row > pageLines)
+        return;
+    const int rows = rowsOf(line);
+    if (*row + rows > 0)
+        invalidate(QRect(0, int(*row) * lineHeight, viewport()->width(), rows * lineHeight));
 }
 
 void TBigText::RecalcRange()
@@ -454,16 +478,196 @@ void TBigText::RecalcRange()
     visibleCols = client.width() / charWidth;
     visibleRows = client.height() / lineHeight;
     pageLines = visibleRows;
-    hMax = std::max(0, MaxColumns - visibleCols);
-    vMax = std::max(0, lines.Count() - visibleRows);
-    ScrollTo(std::min(hPos, hMax), following ? vMax : std::min(vPos, vMax));
+    if (wordWrap && client.width() != wrapWidth) {
+        // The lines wrap anew: what was shown moves to other rows.
+        rowCounts.clear();
+        wrapWidth = client.width();
+        invalidateAll();
+    }
+    hMax = wordWrap ? 0 : std::max(0, MaxColumns - visibleCols);
+    const RowPlace end = endFor(lines.Count());
+    vMax = end.line;
+    endRow = end.row;
+    scrollToPlace(std::min(hPos, hMax), following ? end : top());
     updateBars();
+}
+
+TBigText::RowPlace TBigText::endFor(int32_t count) const
+{
+    if (!wordWrap)
+        return {std::max(0, count - visibleRows), 0};
+    if (count <= 0)
+        return {};
+    return moveRows({count - 1, rowsOf(count - 1) - 1}, 1 - int64_t(std::max(1, visibleRows)));
+}
+
+TBigText::RowPlace TBigText::moveRows(RowPlace from, int64_t rows, int64_t* moved) const
+{
+    const int32_t count = std::min(lines.Count(), attributes.Count());
+    RowPlace place = from;
+    int64_t left = rows;
+    if (count <= 0) {
+        place = {};
+        left = rows;
+    } else if (!wordWrap) {
+        place.line = int32_t(std::clamp<int64_t>(from.line + rows, 0, count - 1));
+        left = rows - (place.line - from.line);
+    } else {
+        while (left > 0) {
+            const int32_t below = rowsOf(place.line) - 1 - place.row;
+            if (left <= below) {
+                place.row += int32_t(left);
+                left = 0;
+            } else if (place.line + 1 >= count) {
+                place.row += below;
+                left -= below;
+                break;
+            } else {
+                left -= below + 1;
+                place = {place.line + 1, 0};
+            }
+        }
+        while (left < 0) {
+            if (-left <= place.row) {
+                place.row += int32_t(left);
+                left = 0;
+            } else if (place.line == 0) {
+                left += place.row;
+                place.row = 0;
+                break;
+            } else {
+                left += place.row + 1;
+                place = {place.line - 1, rowsOf(place.line - 1) - 1};
+            }
+        }
+    }
+    if (moved)
+        *moved = rows - left;
+    return place;
+}
+
+std::optional<int64_t> TBigText::rowsBetween(RowPlace from, RowPlace to, int64_t limit) const
+{
+    if (!wordWrap) {
+        const int64_t rows = int64_t(to.line) - from.line;
+        return std::abs(rows) <= limit ? std::optional(rows) : std::nullopt;
+    }
+    const bool back = to < from;
+    if (back)
+        std::swap(from, to);
+    int64_t rows = -int64_t(from.row);
+    for (int32_t line = from.line; line < to.line; ++line) {
+        rows += rowsOf(line);
+        if (rows > limit)
+            return std::nullopt;
+    }
+    rows += to.row;
+    if (rows > limit)
+        return std::nullopt;
+    return back ? -rows : rows;
+}
+
+TBigText::RowPlace TBigText::clampTop(RowPlace place) const
+{
+    if (place.line < 0)
+        return {};
+    if (place >= endPlace())
+        return endPlace();
+    place.row = std::clamp(place.row, 0, rowsOf(place.line) - 1);
+    return place;
+}
+
+std::optional<TBigText::RowPlace> TBigText::rowAt(int y, bool* before) const
+{
+    const int64_t rows = y >= 0 ? y / lineHeight : (y + 1) / lineHeight - 1;
+    int64_t moved = 0;
+    const RowPlace place = moveRows(top(), rows, &moved);
+    if (before)
+        *before = rows < 0;
+    if (Count() <= 0 || moved != rows)
+        return std::nullopt;
+    return place;
+}
+
+int TBigText::rowsOf(int32_t line) const
+{
+    // A line no longer held (a place from before a purge or Clear, whose
+    // picture is painted afresh anyway) counts as one row.
+    if (!wordWrap || line < 0 || line >= std::min(lines.Count(), attributes.Count()))
+        return 1;
+    // The client area's width, which a view not shown has too.
+    if (clientSize().width() != wrapWidth) {
+        rowCounts.clear();
+        wrapWidth = clientSize().width();
+    }
+    const int64_t serial = firstSerial + line;
+    if (const auto known = rowCounts.constFind(serial); known != rowCounts.cend())
+        return *known;
+    if (rowCounts.size() >= RowCacheSize)
+        rowCounts.clear();
+    const int rows = surelyOneRow(*static_cast<const TTextAttributes*>(attributes.Get(line)),
+                                  static_cast<const char*>(lines.Get(line)))
+                         ? 1
+                         : std::max(1, int(layOut(line).layout->lineCount()));
+    rowCounts.insert(serial, rows);
+    return rows;
+}
+
+// Printable ASCII in a fixed-pitch font is as wide as its characters, so
+// most lines are known to fit without being laid out; a character's width
+// is left spare for rounding. Bold is laid out, in case the font's bold is
+// wider.
+bool TBigText::surelyOneRow(const TTextAttributes& record, const char* text) const
+{
+    if (monoAdvance <= 0 || (record.FontStyle & fsBold) || !IsPrintableAscii(text))
+        return false;
+    return qreal(std::strlen(text) + 1) * monoAdvance <= clientSize().width();
+}
+
+int TBigText::RowCount(int32_t line) const
+{
+    attributes.Get(line); // the store's range error for a line not held
+    return rowsOf(line);
+}
+
+void TBigText::restyled(int32_t line)
+{
+    if (!wordWrap)
+        return;
+    const auto known = rowCounts.constFind(firstSerial + line);
+    if (known == rowCounts.cend())
+        return;
+    const int before = *known;
+    rowCounts.remove(firstSerial + line);
+    if (rowsOf(line) != before) {
+        RecalcRange();
+        invalidateAll();
+    }
+}
+
+void TBigText::ShowLine(int32_t line)
+{
+    if (line < 0 || line >= Count())
+        return;
+    const int32_t page = std::max(1, visibleRows);
+    const int rows = rowsOf(line);
+    const std::optional<int64_t> row = rowsBetween(top(), {line, 0}, page);
+    if (row && *row >= 0 && *row + rows <= page)
+        return;
+    scrollToPlace(hPos, moveRows({line, 0}, -std::max<int64_t>(0, (page - rows + 1) / 2)));
+}
+
+int32_t TBigText::LastShownLine() const
+{
+    if (Count() <= 0)
+        return -1;
+    return moveRows(top(), std::max(1, visibleRows) - 1).line;
 }
 
 // Asking the bars for their extent is a style query, which costs more than
 // the rest of an added line; so the answer is kept while the view's size, its
 // bars and its style stay as they are.
-QSize TBigText::clientSize()
+QSize TBigText::clientSize() const
 {
     if (client.forSize != size()) {
         // A view too small for its scroll bars has no room, not less than none.
@@ -524,16 +728,26 @@ void TBigText::setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t positi
 
 void TBigText::ScrollTo(int32_t x, int32_t y)
 {
+    scrollToPlace(x, y >= vMax ? endPlace() : RowPlace{y, 0});
+}
+
+void TBigText::scrollToPlace(int32_t x, RowPlace place)
+{
     x = std::max(0, std::min(hMax, x));
-    y = std::max(0, std::min(vMax, y));
-    if (x == hPos && y == vPos)
+    place = clampTop(place);
+    if (x == hPos && place == top())
         return;
-    int64_t dx = int64_t(charWidth) * (hPos - x);
-    int64_t dy = int64_t(lineHeight) * (vPos - y);
+    const int64_t dx = int64_t(charWidth) * (hPos - x);
+    // Rows further apart than a page share nothing on the screen.
+    const std::optional<int64_t> rows = rowsBetween(place, top(), int64_t(pageLines) + 1);
     hPos = x;
-    vPos = y;
+    vPos = place.line;
+    topRow = place.row;
     updateBars();
-    movePicture(dx, dy);
+    if (rows)
+        movePicture(dx, int64_t(lineHeight) * *rows);
+    else
+        invalidateAll();
 }
 
 // Moving the pixels costs about as much as a small paint, and a flood of
@@ -607,28 +821,40 @@ void TBigText::showFrame()
 
 void TBigText::DoScroll(int bar, int code, int32_t thumb)
 {
-    if (bar != 0 && bar != 1)
+    if (bar == 0) {
+        const int32_t page = visibleCols / 2;
+        // Computed in 64 bits and clamped, so no request overflows.
+        int64_t wanted = hPos;
+        switch (code) {
+        case 0: wanted -= 1; break;
+        case 1: wanted += 1; break;
+        case 2: wanted -= page; break;
+        case 3: wanted += page; break;
+        case 4:
+        case 5: wanted = thumb; break;
+        case 6: wanted = 0; break;
+        case 7: wanted = hMax; break;
+        default: break;
+        }
+        scrollToPlace(int32_t(std::clamp<int64_t>(wanted, 0, hMax)), top());
         return;
-    int32_t x = hPos;
-    int32_t y = vPos;
-    int32_t& position = bar == 0 ? x : y;
-    int32_t page = bar == 0 ? visibleCols / 2 : visibleRows;
-    int32_t end = bar == 0 ? hMax : vMax;
-    // Computed in 64 bits and clamped by ScrollTo, so no request overflows.
-    int64_t wanted = position;
+    }
+    if (bar != 1)
+        return;
+    // Vertically the steps are rows, the thumb names a line.
+    RowPlace place = top();
     switch (code) {
-    case 0: wanted -= 1; break;
-    case 1: wanted += 1; break;
-    case 2: wanted -= page; break;
-    case 3: wanted += page; break;
+    case 0: place = moveRows(place, -1); break;
+    case 1: place = moveRows(place, 1); break;
+    case 2: place = moveRows(place, -int64_t(visibleRows)); break;
+    case 3: place = moveRows(place, visibleRows); break;
     case 4:
-    case 5: wanted = thumb; break;
-    case 6: wanted = 0; break;
-    case 7: wanted = end; break;
+    case 5: place = thumb >= vMax ? endPlace() : RowPlace{std::max(0, thumb), 0}; break;
+    case 6: place = {}; break;
+    case 7: place = endPlace(); break;
     default: break;
     }
-    position = int32_t(std::clamp<int64_t>(wanted, 0, end));
-    ScrollTo(x, y);
+    scrollToPlace(hPos, place);
 }
 
 void TBigText::barAction(QScrollBar* bar, int which, int action)
@@ -643,6 +869,10 @@ void TBigText::FontChanged(QObject*)
     QFontMetrics metrics(font(), viewport());
     charWidth = std::max(1, metrics.averageCharWidth());
     lineHeight = std::max(1, metrics.height() + std::max(0, metrics.leading()));
+    const QFontMetricsF exact(font(), viewport());
+    indentWidth = exact.horizontalAdvance(QString(wrapIndent, u' '));
+    monoAdvance = QFontInfo(font()).fixedPitch() ? exact.horizontalAdvance(u'x') : 0;
+    rowCounts.clear();
     RecalcRange();
     invalidateAll();
 }
@@ -663,21 +893,20 @@ void TBigText::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QRect area = event->rect();
     painter.fillRect(area, groundColor());
-    int32_t count = std::min(lines.Count(), attributes.Count());
-    // Rows that the area touches, down to the partly visible one under the
-    // last full row.
-    int32_t first = vPos + std::max(0, area.top()) / lineHeight;
-    int32_t last = std::min({count - 1, vPos + pageLines, vPos + area.bottom() / lineHeight});
-    if (first > last) {
-        if (markShown)
-            drawMark(painter);
-        return;
-    }
+    const int32_t count = std::min(lines.Count(), attributes.Count());
     painter.translate(-hPos * charWidth, 0);
     const int right = extentRight();
     const QFont base = font();
-    for (int32_t line = first; line <= last; ++line)
-        drawLine(painter, line, line - vPos, base, right);
+    // The lines whose rows the area touches, down to the partly visible row
+    // under the last full row.
+    const int64_t bottom = std::min<int64_t>(area.bottom(), (int64_t(pageLines) + 1) * lineHeight - 1);
+    int64_t y = -int64_t(topRow) * lineHeight;
+    for (int32_t line = vPos; line < count && y <= bottom; ++line) {
+        const int height = rowsOf(line) * lineHeight;
+        if (y + height > area.top())
+            drawLine(painter, line, int(y), base, right);
+        y += height;
+    }
     if (markShown) {
         painter.resetTransform();
         drawMark(painter);
@@ -726,13 +955,36 @@ TBigText::LaidOut TBigText::layOut(int32_t line) const
     LaidOut laid{DecodeReceived(text), nullptr, 0};
     laid.layout = std::make_unique<QTextLayout>(laid.text, lineFont(record, text, font()));
     QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     laid.layout->setTextOption(option);
     laid.layout->beginLayout();
+    if (wordWrap) {
+        breakIntoRows(*laid.layout, record.Justification);
+        laid.layout->endLayout();
+        return laid;
+    }
     QTextLine row = laid.layout->createLine();
     laid.layout->endLayout();
     laid.left = textLeft(record.Justification, int(std::ceil(row.naturalTextWidth())));
     return laid;
+}
+
+// Rows of the view's width, one under the other; the rows after the first
+// start at the indent, unless that leaves them less than half the width.
+void TBigText::breakIntoRows(QTextLayout& layout, uint8_t justification) const
+{
+    const qreal width = std::max(charWidth, clientSize().width());
+    const qreal indent = 2 * indentWidth <= width ? indentWidth : 0;
+    for (int index = 0;; ++index) {
+        QTextLine row = layout.createLine();
+        if (!row.isValid())
+            return;
+        const qreal left = index == 0 ? 0 : indent;
+        row.setLineWidth(width - left);
+        const qreal spare = std::max<qreal>(0, width - left - row.naturalTextWidth());
+        const qreal shift = justification == tjCenter ? spare / 2 : justification == tjRight ? spare : 0;
+        row.setPosition(QPointF(left + shift, qreal(index) * lineHeight));
+    }
 }
 
 QList<QTextLayout::FormatRange> TBigText::runsOf(int32_t line, const QString& text) const
@@ -753,7 +1005,7 @@ QList<QTextLayout::FormatRange> TBigText::runsOf(int32_t line, const QString& te
     return runs;
 }
 
-void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const
+void TBigText::drawLine(QPainter& painter, int32_t line, int y, const QFont& base, int right) const
 {
     const TTextAttributes& record = *static_cast<const TTextAttributes*>(attributes.Get(line));
     const char* text = static_cast<const char*>(lines.Get(line));
@@ -761,7 +1013,7 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
     painter.setFont(styled);
     painter.setPen(ColorToQColor(record.Foreground, palette()));
     const QColor background = ColorToQColor(record.Background, palette());
-    const QRect strip(0, row * lineHeight, right, lineHeight);
+    const QRect strip(0, y, right, rowsOf(line) * lineHeight);
     if (fillBack)
         painter.fillRect(strip, background);
     // Opaque character cells: the text's own extent gets the line's background.
@@ -769,7 +1021,7 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
     painter.setBackground(background);
     const QString shown = DecodeReceived(text);
     QList<QTextLayout::FormatRange> runs = runsOf(line, shown);
-    if (runs.isEmpty()) {
+    if (runs.isEmpty() && rowsOf(line) == 1) {
         int alignment = record.Justification == tjCenter ? Qt::AlignHCenter
                         : record.Justification == tjRight ? Qt::AlignRight
                                                           : Qt::AlignLeft;
@@ -779,8 +1031,8 @@ void TBigText::drawLine(QPainter& painter, int32_t line, int32_t row, const QFon
         painter.drawText(strip, Qt::TextSingleLine | Qt::AlignTop | alignment, shown);
         return;
     }
-    // A line with parts of its own is laid out with them, over its cells;
-    // the parts' own backgrounds are drawn, not the painter's.
+    // A line with parts of its own, or wrapped, is laid out with them, over
+    // its cells; the parts' own backgrounds are drawn, not the painter's.
     painter.setBackgroundMode(Qt::TransparentMode);
     const LaidOut laid = layOut(line);
     QTextCharFormat cells;
@@ -796,27 +1048,29 @@ TBigText::TTextPlace TBigText::PlaceAt(QPoint point) const
     const int32_t count = Count();
     if (count <= 0)
         return {};
-    // Above the view is the line before the top row, below the last line
-    // is its end.
-    const int64_t line = int64_t(vPos) + (point.y() >= 0 ? point.y() / lineHeight : (point.y() + 1) / lineHeight - 1);
-    if (line < 0)
+    // Above the view are the rows before the top row, above the first row
+    // is the start, below the last row the end.
+    bool before = false;
+    const std::optional<RowPlace> at = rowAt(point.y(), &before);
+    if (!at && before)
         return {0, 0};
-    if (line >= count)
+    if (!at)
         return {count - 1, int(DecodeReceived(static_cast<const char*>(lines.Get(count - 1))).size())};
-    const LaidOut laid = layOut(int32_t(line));
+    const LaidOut laid = layOut(at->line);
     const int x = point.x() + hPos * charWidth - laid.left;
-    return {int32_t(line), laid.layout->lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters)};
+    const QTextLine row = laid.layout->lineAt(std::min(at->row, laid.layout->lineCount() - 1));
+    return {at->line, row.xToCursor(x, QTextLine::CursorBetweenCharacters)};
 }
 
 QUrl TBigText::LinkAt(QPoint point) const
 {
-    const int64_t line = int64_t(vPos) + point.y() / lineHeight;
-    if (point.y() < 0 || line >= Count())
+    const std::optional<RowPlace> place = point.y() >= 0 ? rowAt(point.y()) : std::nullopt;
+    if (!place)
         return {};
-    const LaidOut laid = layOut(int32_t(line));
-    const QTextLine row = laid.layout->lineAt(0);
+    const LaidOut laid = layOut(place->line);
+    const QTextLine row = laid.layout->lineAt(std::min(place->row, laid.layout->lineCount() - 1));
     const int x = point.x() + hPos * charWidth - laid.left;
-    if (x < 0 || x >= row.naturalTextWidth())
+    if (x < row.x() || x >= row.x() + row.naturalTextWidth())
         return {};
     const int at = row.xToCursor(x, QTextLine::CursorOnCharacter);
     for (const TFoundLink& link : FindLinks(laid.text))
@@ -963,11 +1217,28 @@ void TBigText::SetScrollBars(TScrollStyle value)
     scrollBars = value;
     bool horizontal = value == ssHorizontal || value == ssBoth;
     bool vertical = value == ssVertical || value == ssBoth;
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal && !wordWrap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     client = {};
     RecalcRange();
     invalidateAll();
+}
+
+void TBigText::SetWordWrap(bool on)
+{
+    if (wordWrap == on)
+        return;
+    wordWrap = on;
+    rowCounts.clear();
+    wrapWidth = -1;
+    topRow = 0;
+    SetScrollBars(scrollBars);
+}
+
+void TBigText::SetWrapIndent(int columns)
+{
+    wrapIndent = std::clamp(columns, 0, int(MaxColumns));
+    FontChanged(this);
 }
 
 // --- events ---
@@ -1000,6 +1271,7 @@ void TBigText::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    dragScroll.stop();
     const QPoint at = event->position().toPoint();
     if (markShown && MoreBelowRect().contains(at)) {
         ScrollTo(0, vMax);
@@ -1042,6 +1314,30 @@ void TBigText::mouseMoveEvent(QMouseEvent* event)
     press.dragging = true;
     selection.Extend(serialPlace(PlaceAt(at)));
     selectionChanged();
+    // Held above or below the view, the drag scrolls on by itself.
+    dragAt = at;
+    if (at.y() < 0 || at.y() >= viewport()->height()) {
+        if (!dragScroll.isActive())
+            dragScroll.start();
+    } else {
+        dragScroll.stop();
+    }
+}
+
+void TBigText::autoScroll()
+{
+    const int height = viewport()->height();
+    // The further out the pointer, the more rows each step.
+    const int64_t rows = dragAt.y() < 0         ? -1 - int64_t(-dragAt.y()) / lineHeight
+                         : dragAt.y() >= height ? 1 + int64_t(dragAt.y() - height) / lineHeight
+                                                : 0;
+    if (!press.dragging || rows == 0) {
+        dragScroll.stop();
+        return;
+    }
+    scrollToPlace(hPos, moveRows(top(), std::clamp<int64_t>(rows, -visibleRows, visibleRows)));
+    selection.Extend(serialPlace(PlaceAt(dragAt)));
+    selectionChanged();
 }
 
 void TBigText::mouseReleaseEvent(QMouseEvent* event)
@@ -1051,6 +1347,7 @@ void TBigText::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     event->accept();
+    dragScroll.stop();
     const auto pressed = std::exchange(press, {});
     // A click on a link opens it; a drag that starts on one selects.
     if (!pressed.dragging && !pressed.link.isEmpty() && LinkAt(event->position().toPoint()) == pressed.link) {
@@ -1088,6 +1385,22 @@ void TBigText::mouseDoubleClickEvent(QMouseEvent* event)
     offerPrimarySelection();
     sinceDoubleClick.start();
     doubleClickAt = at;
+}
+
+void TBigText::wheelEvent(QWheelEvent* event)
+{
+    if (!wordWrap) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Wrapped, the wheel turns rows, as many a notch as the desktop says;
+    // the parts of a notch add up.
+    wheelRows -= event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines();
+    const auto rows = int64_t(wheelRows);
+    wheelRows -= double(rows);
+    if (rows != 0)
+        scrollToPlace(hPos, moveRows(top(), rows));
+    event->accept();
 }
 
 void TBigText::contextMenuEvent(QContextMenuEvent* event)

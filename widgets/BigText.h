@@ -8,12 +8,15 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegion>
+#include <QTimer>
 #include <QTextLayout>
 #include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QPainter;
@@ -47,6 +50,13 @@ struct TTextAttributes {
 // the selection is also the desktop's primary selection. Links in the lines
 // are drawn as such and open with a click.
 //
+// With WordWrap on (the program's panes), a line takes as many rows as its
+// text needs at the view's current width, its continuation rows indented by
+// WrapIndent columns; there is no horizontal extent then. The rows are found
+// as lines are painted, not for all lines at once, so a resize re-wraps a
+// full store at once: the vertical position is a line and a row within it,
+// and the scroll bar counts lines, not rows.
+//
 // Positions are kept in 32 bits so that every line the store holds can be
 // scrolled to. Drawing is left to Qt's paint events: an add or a scroll
 // moves the pixels already shown and asks for the uncovered part. What the
@@ -64,6 +74,8 @@ class TBigText : public QAbstractScrollArea {
     Q_PROPERTY(qint32 BackColor READ BackColor WRITE SetBackColor)
     Q_PROPERTY(bool FillBack READ FillBack WRITE SetFillBack)
     Q_PROPERTY(TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap)
+    Q_PROPERTY(int WrapIndent READ WrapIndent WRITE SetWrapIndent)
 
 public:
     enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -155,14 +167,23 @@ public:
 
     // Whether new lines bring the view to the newest one: the view shows
     // the last page. Scrolled back it keeps its place and shows the mark.
-    bool Following() const { return vPos >= vMax; }
+    bool Following() const { return top() >= endPlace(); }
     // The mark that more lines are below, in the viewport's lower right
     // corner; a click on it follows again.
     bool MoreBelowShown() const { return markShown; }
     QRect MoreBelowRect() const;
 
-    // Clamps both positions to their ranges and applies them.
+    // Clamps both positions to their ranges and applies them; y is the line
+    // in the top row (its first row), VMax or beyond the last page.
     void ScrollTo(int32_t x, int32_t y);
+    // Brings a line into view: nothing moves while all its rows are shown,
+    // else it comes to the middle of the view.
+    void ShowLine(int32_t line);
+    // The last line of which a row is shown (the partly shown one under the
+    // last whole row not counted); -1 for an empty view.
+    int32_t LastShownLine() const;
+    // The rows a line takes at the view's width: 1 without WordWrap.
+    int RowCount(int32_t line) const;
     // One scroll request. bar: 0 horizontal, 1 vertical. code: 0 line
     // up/left, 1 line down/right, 2 page up/left, 3 page down/right, 4 thumb
     // released at `thumb`, 5 thumb dragged to `thumb`, 6 start, 7 end,
@@ -196,13 +217,25 @@ public:
     bool FillBack() const { return fillBack; }
     void SetFillBack(bool on);
     TScrollStyle ScrollBars() const { return scrollBars; }
+    // While the lines wrap, the horizontal bar is not shown: nothing is
+    // beside the view.
     void SetScrollBars(TScrollStyle value);
+    // On: lines wrap at the view's width instead of scrolling sideways.
+    bool WordWrap() const { return wordWrap; }
+    void SetWordWrap(bool on);
+    // The indent of a wrapped line's further rows, in characters.
+    int WrapIndent() const { return wrapIndent; }
+    void SetWrapIndent(int columns);
 
     // The view's geometry in lines and columns.
     int32_t HPos() const { return hPos; }
     int32_t VPos() const { return vPos; }
+    // The row of line VPos shown in the top row (0 without WordWrap).
+    int32_t TopRow() const { return topRow; }
     int32_t HMax() const { return hMax; }
     int32_t VMax() const { return vMax; }
+    // The top row's row within line VMax on the last page.
+    int32_t EndRow() const { return endRow; }
     int32_t VisibleCols() const { return visibleCols; }
     int32_t VisibleRows() const { return visibleRows; }
     int32_t CharWidth() const { return charWidth; }
@@ -225,6 +258,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -234,6 +268,30 @@ protected:
 
 private:
     friend class TFrameClock;
+
+    // A place in the rows: a line and a row within it.
+    struct RowPlace {
+        int32_t line = 0;
+        int32_t row = 0;
+        auto operator<=>(const RowPlace&) const = default;
+    };
+    RowPlace top() const { return {vPos, topRow}; }
+    RowPlace endPlace() const { return {vMax, endRow}; }
+    // The top place that shows the last row of `count` lines in the last
+    // whole row.
+    RowPlace endFor(int32_t count) const;
+    // `rows` rows on from a place (back when negative), kept within the
+    // lines; `moved` receives how many rows it went.
+    RowPlace moveRows(RowPlace from, int64_t rows, int64_t* moved = nullptr) const;
+    // The rows from one place to another (negative when `to` is before),
+    // or nothing when they are more than `limit` apart.
+    std::optional<int64_t> rowsBetween(RowPlace from, RowPlace to, int64_t limit) const;
+    RowPlace clampTop(RowPlace place) const;
+    void scrollToPlace(int32_t x, RowPlace place);
+    // The place under a height of the viewport, or nothing past the ends;
+    // `before` tells which end.
+    std::optional<RowPlace> rowAt(int y, bool* before = nullptr) const;
+    void autoScroll();
 
     bool storeLine(const ShortString& text, TColor foreground, TColor background);
     void purge();
@@ -246,7 +304,7 @@ private:
     void invalidateAll();
     void schedule();
     void showFrame();
-    void drawLine(QPainter& painter, int32_t line, int32_t row, const QFont& base, int right) const;
+    void drawLine(QPainter& painter, int32_t line, int y, const QFont& base, int right) const;
     // A line as it is drawn: its shown text, laid out in its font, and
     // where the text starts in the picture.
     struct LaidOut {
@@ -255,6 +313,12 @@ private:
         int left = 0;
     };
     LaidOut layOut(int32_t line) const;
+    void breakIntoRows(QTextLayout& layout, uint8_t justification) const;
+    int rowsOf(int32_t line) const;
+    bool surelyOneRow(const TTextAttributes& record, const char* text) const;
+    // A line's rows were counted in another style: counted again, and the
+    // view follows when their number changed.
+    void restyled(int32_t line);
     QFont lineFont(const TTextAttributes& record, const char* text, const QFont& base) const;
     int textLeft(uint8_t justification, int textWidth) const;
     int extentRight() const;
@@ -271,7 +335,7 @@ private:
     void showMark();
     void drawMark(QPainter& painter) const;
     QColor groundColor() const;
-    QSize clientSize();
+    QSize clientSize() const;
     void updateBars();
     void setBar(QScrollBar* bar, int32_t end, int32_t page, int32_t position);
     void barAction(QScrollBar* bar, int which, int action);
@@ -286,6 +350,8 @@ private:
     TColor backColor = clWhite;
     bool fillBack = false;
     TScrollStyle scrollBars = ssVertical;
+    bool wordWrap = false;
+    int wrapIndent = 0;
 
     int32_t hMax = 0;
     int32_t vMax = 0;
@@ -296,6 +362,19 @@ private:
     int32_t charWidth = 1;
     int32_t lineHeight = 1;
     int32_t pageLines = 0;
+    int32_t topRow = 0;
+    int32_t endRow = 0;
+    // The rows of the lines laid out at `wrapWidth`, by serial number:
+    // only lines near the view are ever counted, so the cache is emptied
+    // when it grows past a few pages' worth.
+    mutable QHash<int64_t, int> rowCounts;
+    mutable int wrapWidth = -1;
+    // WrapIndent in pixels of the font.
+    qreal indentWidth = 0;
+    // The advance of every character of a fixed-pitch font, else 0.
+    qreal monoAdvance = 0;
+    // The part of a wheel turn not yet scrolled, in rows.
+    double wheelRows = 0;
     TBigList lines;
     TBigList attributes;
     // The serial number of line 0: how many lines were ever dropped from
@@ -311,6 +390,9 @@ private:
         bool dragging = false;
         bool pressed = false;
     } press;
+    // Scrolls while a drag holds the pointer above or below the view.
+    QTimer dragScroll;
+    QPoint dragAt;
     QElapsedTimer sinceDoubleClick;
     QPoint doubleClickAt;
     TLinkHandler linkHandler;
@@ -318,7 +400,7 @@ private:
     bool markShown = false;
     bool markOnScreen = false;
     // The client area as the bars leave it, for the view's size.
-    struct {
+    mutable struct {
         QSize forSize; // invalid: to be measured
         QSize area;
     } client;

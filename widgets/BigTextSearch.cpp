@@ -60,7 +60,7 @@ bool TBigTextSearch::find(const QString& needle, bool backwards, bool again)
     if (view->HasSelection())
         from = view->SelectionStart().Line + (again ? 0 : backwards ? -1 : 1);
     else
-        from = backwards ? std::min(count - 1, view->VPos() + view->VisibleRows() - 1) : view->VPos();
+        from = backwards ? view->LastShownLine() : view->VPos();
     // Round past either end.
     if (from < 0)
         from = count - 1;
@@ -72,7 +72,6 @@ bool TBigTextSearch::find(const QString& needle, bool backwards, bool again)
         return false;
     view->Select({hit->Line, int(hit->Offset)}, {hit->Line, int(hit->Offset + hit->Length)});
     // A line out of view comes to the middle of it.
-    if (hit->Line < view->VPos() || hit->Line >= view->VPos() + std::max(1, view->VisibleRows()))
-        view->ScrollTo(view->HPos(), hit->Line - view->VisibleRows() / 2);
+    view->ShowLine(hit->Line);
     return true;
 }

@@ -25,50 +25,41 @@ struct DialogCase {
     std::vector<PaneLine> lines;
 };
 
-// A pane 517 pixels wide leaves 50 characters beside the nick column.
+// The pane wraps its lines as it paints them, so its width does not cut
+// a text: only a pane line's 255 bytes do.
 const DialogCase dialogCases[] = {
     {"fits on one line", 517, "me", "bob", std::string(50, 'a'), {{"[bob      ] " + std::string(50, 'a'), clBlue}}},
-    {"one over wraps after the last blank", 517, "me", "bob", std::string(44, 'x') + " yyyyyy",
-     {{"[bob      ] " + std::string(44, 'x') + " ", clBlue}, {indent + "yyyyyy", clBlue}}},
-    {"no blank is cut hard", 517, "me", "bob", std::string(120, 'x'),
-     {{"[bob      ] " + std::string(50, 'x'), clBlue},
-      {indent + std::string(50, 'x'), clBlue},
-      {indent + std::string(20, 'x'), clBlue}}},
-    {"own message over three lines", 517, "me", "me", times(24, "aaaa "),
-     {{"[me       ] " + times(10, "aaaa "), clRed}, {indent + times(10, "aaaa "), clRed}, {indent + times(4, "aaaa "), clRed}}},
+    {"longer than the width stays one line", 517, "me", "bob", std::string(44, 'x') + " yyyyyy",
+     {{"[bob      ] " + std::string(44, 'x') + " yyyyyy", clBlue}}},
+    {"no blank is not cut", 517, "me", "bob", std::string(120, 'x'), {{"[bob      ] " + std::string(120, 'x'), clBlue}}},
+    {"own message is red", 517, "me", "me", times(24, "aaaa "), {{"[me       ] " + times(24, "aaaa "), clRed}}},
     {"own nick compared exactly", 517, "me", "Me", "hi", {{"[Me       ] hi", clBlue}}},
-    {"long nick narrows the first line", 517, "me", "abcdefghijkl", std::string(60, 'x'),
-     {{"[abcdefghijkl] " + std::string(47, 'x'), clBlue}, {indent + std::string(13, 'x'), clBlue}}},
+    {"long nick is shown unpadded", 517, "me", "abcdefghijkl", std::string(60, 'x'),
+     {{"[abcdefghijkl] " + std::string(60, 'x'), clBlue}}},
     {"long nick line that just fits", 517, "me", "abcdefghijkl", std::string(47, 'x'),
      {{"[abcdefghijkl] " + std::string(47, 'x'), clBlue}}},
-    {"own outgoing line", 517, "me", "***SAY***", std::string(60, 'x'),
-     {{"[***SAY***] " + std::string(50, 'x'), clGreen}, {indent + std::string(10, 'x'), clGreen}}},
+    {"own outgoing line", 517, "me", "***SAY***", std::string(60, 'x'), {{"[***SAY***] " + std::string(60, 'x'), clGreen}}},
     {"ninth character star", 517, "me", "abcdefgh*", "waves", {{"[abcdefgh*] waves", clGreen}}},
     {"outgoing marker beats own nick", 517, "**ACTION*", "**ACTION*", std::string(51, 'x'),
-     {{"[**ACTION*] " + std::string(50, 'x'), clGreen}, {indent + "x", clRed}}},
+     {{"[**ACTION*] " + std::string(51, 'x'), clGreen}}},
+    {"outgoing marker continues as own", 517, "**ACTION*", "**ACTION*", std::string(250, 'x'),
+     {{"[**ACTION*] " + std::string(243, 'x'), clGreen}, {indent + std::string(7, 'x'), clRed}}},
     {"own continuation", 517, "me", " 1", "rest", {{indent + "rest", clRed}}},
-    {"other continuation", 517, "me", " 2", std::string(60, 'x'),
-     {{indent + std::string(50, 'x'), clBlue}, {indent + std::string(10, 'x'), clBlue}}},
+    {"other continuation", 517, "me", " 2", std::string(60, 'x'), {{indent + std::string(60, 'x'), clBlue}}},
     {"action continuation", 517, "me", " 3", "rest", {{indent + "rest", clGreen}}},
     {"empty text", 517, "me", "bob", "", {{"[bob      ] ", clBlue}}},
-    {"multi-byte characters count once", 517, "me", "bob", times(60, "\xc3\xa9"),
-     {{"[bob      ] " + times(50, "\xc3\xa9"), clBlue}, {indent + times(10, "\xc3\xa9"), clBlue}}},
-    {"cut never splits a character", 517, "me", "bob", "x" + times(60, "\xe2\x82\xac"),
-     {{"[bob      ] x" + times(49, "\xe2\x82\xac"), clBlue}, {indent + times(11, "\xe2\x82\xac"), clBlue}}},
-    {"bytes that are not UTF-8 count one each", 517, "me", "bob", std::string(60, '\xe9'),
-     {{"[bob      ] " + std::string(50, '\xe9'), clBlue}, {indent + std::string(10, '\xe9'), clBlue}}},
-    {"narrow pane wraps one character per line", 100, "me", "bob", "a b",
-     {{"[bob      ] a", clBlue}, {indent + " ", clBlue}, {indent + "b", clBlue}}},
-    {"nick wider than the pane", 517, "me", std::string(70, 'n'), "ab",
-     {{"[" + std::string(70, 'n') + "] a", clBlue}, {indent + "b", clBlue}}},
+    {"multi-byte characters", 517, "me", "bob", times(60, "\xc3\xa9"), {{"[bob      ] " + times(60, "\xc3\xa9"), clBlue}}},
+    {"bytes that are not UTF-8", 517, "me", "bob", std::string(60, '\xe9'), {{"[bob      ] " + std::string(60, '\xe9'), clBlue}}},
+    {"narrow pane", 100, "me", "bob", "a b", {{"[bob      ] a b", clBlue}}},
+    {"nick wider than the pane", 517, "me", std::string(70, 'n'), "ab", {{"[" + std::string(70, 'n') + "] ab", clBlue}}},
     {"wide pane", 1034, "me", "bob", std::string(112, 'x'), {{"[bob      ] " + std::string(112, 'x'), clBlue}}},
-    // A pane line holds 255 bytes: text whose characters fit beside the
-    // column but whose bytes do not goes on the next line, whole.
+    // A pane line holds 255 bytes: the rest of a longer text goes on the
+    // next line, never cut inside a character, after a blank where one is.
     {"line bytes full of multi-byte characters", 2068, "me", "bob", "x" + times(84, "\xe2\x82\xac"),
      {{"[bob      ] x" + times(80, "\xe2\x82\xac"), clBlue}, {indent + times(4, "\xe2\x82\xac"), clBlue}}},
-    {"line bytes full on a very wide pane", 2200, "me", "bob", std::string(240, 'x') + " " + std::string(9, 'y'),
+    {"line bytes full after a blank", 2200, "me", "bob", std::string(240, 'x') + " " + std::string(9, 'y'),
      {{"[bob      ] " + std::string(240, 'x') + " ", clBlue}, {indent + std::string(9, 'y'), clBlue}}},
-    {"text longer than a pane line", 2200, "me", "bob", std::string(480, 'x'),
+    {"text longer than a pane line", 517, "me", "bob", std::string(480, 'x'),
      {{"[bob      ] " + std::string(243, 'x'), clBlue}, {indent + std::string(237, 'x'), clBlue}}},
     {"formatting codes are not counted", 517, "me", "bob", "\x02" + std::string(25, 'b') + "\x02\x03" "04,12" + std::string(25, 'c'),
      {{"[bob      ] " + std::string(25, 'b') + std::string(25, 'c'), clBlue}}},
@@ -95,16 +86,23 @@ TEST_P(DialogMsgTest, ColumnColourAndWrap)
 
 INSTANTIATE_TEST_SUITE_P(Texts, DialogMsgTest, testing::ValuesIn(dialogCases), CaseName);
 
-TEST_F(PipelineTest, ResizedPaneWrapsOnlyTheTextsThatFollow)
+// The dialog pane wraps its lines anew at every width: a line that took
+// two rows 640 pixels wide takes one at 1,000.
+TEST_F(PipelineTest, ResizedPaneRewrapsTheLinesAlreadyThere)
 {
-    dialogPane()->resize(517, 225);
-    form().AddDialogMsg("bob", ShortString(std::string(60, 'x')));
-    dialogPane()->resize(1034, 225);
-    form().AddDialogMsg("bob", ShortString(std::string(60, 'y')));
+    dialogPane()->resize(640, 225);
+    const std::string text = times(20, "word ");
+    form().AddDialogMsg("bob", ShortString(text));
+    form().AddDialogMsg("ann", "hi");
+    ASSERT_EQ(LinesOf(dialogPane()), (std::vector<PaneLine>{{"[bob      ] " + text, clBlue}, {"[ann      ] hi", clBlue}}));
+    EXPECT_EQ(dialogPane()->RowCount(0), 2);
+    EXPECT_EQ(dialogPane()->RowCount(1), 1);
 
-    EXPECT_EQ(LinesOf(dialogPane()), (std::vector<PaneLine>{{"[bob      ] " + std::string(50, 'x'), clBlue},
-                                                           {indent + std::string(10, 'x'), clBlue},
-                                                           {"[bob      ] " + std::string(60, 'y'), clBlue}}));
+    dialogPane()->resize(1000, 225);
+    EXPECT_EQ(dialogPane()->RowCount(0), 1);
+    EXPECT_EQ(dialogPane()->Count(), 2);
+    dialogPane()->resize(640, 225);
+    EXPECT_EQ(dialogPane()->RowCount(0), 2);
 }
 
 TEST_F(PipelineTest, SystemMessagesAreBlueOnWhite)

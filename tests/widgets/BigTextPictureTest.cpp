@@ -361,6 +361,56 @@ TEST_F(BigTextPictureTest, ScreenMatchesAFreshPaintAfterAddsAndScrolls)
     }
 }
 
+// Wrapped lines move by their rows: what the screen keeps of them after
+// adds and scrolls is what a fresh paint shows, and each continuation row
+// starts at the indent.
+TEST_F(BigTextPictureTest, WrappedLinesOnTheScreenMatchAFreshPaint)
+{
+    view->SetWordWrap(true);
+    view->SetWrapIndent(6);
+    SetRows(10, 5);
+    const int perRow = view->viewport()->width() / view->CharWidth();
+    auto add = [&](int n, bool events) {
+        for (int i = 0; i < n; ++i) {
+            // One, two and three rows in turn.
+            const std::string text = "text " + std::to_string(next) + " " + std::string(size_t(next % 3 * perRow), 'w');
+            view->AddLine(ShortString(text), clBlack, RGB(next % 200, 120, 250 - next % 11 * 20), true);
+            ++next;
+            if (events)
+                QApplication::processEvents();
+        }
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"filling the view one by one", [&] { add(8, true); }},
+        {"a burst without events between", [&] { add(7, false); }},
+        {"rows up by keys", [&] { QTest::keyClick(view.get(), Qt::Key_Up); QTest::keyClick(view.get(), Qt::Key_Up); }},
+        {"a page up", [&] { QTest::keyClick(view.get(), Qt::Key_PageUp); }},
+        {"added while scrolled back", [&] { add(2, true); }},
+        {"a row down and the end", [&] { view->DoScroll(1, 1, 0); QTest::keyClick(view.get(), Qt::Key_End); }},
+        {"styled lines", [&] { view->AddStyledLine("styled", clRed, clWhite, tjCenter, fsItalic); add(1, true); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        QImage fresh = Picture();
+        EXPECT_EQ(Screen(), fresh) << step.name;
+    }
+
+    // The last line takes three rows: its second row is drawn from the
+    // indent on, nothing before it.
+    view->AddLine(ShortString(std::string(size_t(2 * perRow), 'm')), clRed, clWhite, true);
+    ASSERT_EQ(view->RowCount(view->Count() - 1), 3);
+    const QImage picture = Screen();
+    const Extent second = ColorExtent(picture, Row(8), clRed);
+    ASSERT_FALSE(second.empty());
+    const QFontMetricsF metrics(view->Font(), view->viewport());
+    const qreal indent = metrics.horizontalAdvance(QString(6, u' '));
+    EXPECT_GE(second.left, int(indent));
+    EXPECT_LT(second.left, int(indent + metrics.horizontalAdvance(u'm')));
+}
+
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
 public:
