@@ -1,8 +1,10 @@
 // Cost of the text view's line appends: without drawing, with the repaint
 // flag on a shown pane, at the store's limit where every 200th add purges,
-// and the memory one stored line takes.
+// and the memory one stored line takes; the wrapped pane's appends, its
+// wrapping anew after a resize and a search through a full store.
 #include "platform/Fonts.h"
 #include "widgets/BigText.h"
+#include "widgets/TextSearch.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -107,6 +109,77 @@ void AddStyledLine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(AddStyledLine)->Arg(1)->Arg(8)->Arg(64)->ArgName("burst");
+
+// The dialog pane as the program sets it: lines wrapped to its width, the
+// rows after the first under the nick column. Its lines of about 90
+// characters take two rows each.
+std::unique_ptr<TBigText> WrappedPane(bool shown)
+{
+    auto view = Pane(false);
+    view->SetWordWrap(true);
+    view->SetWrapIndent(12);
+    if (shown) {
+        view->show();
+        QApplication::processEvents();
+    }
+    return view;
+}
+
+ShortString DialogLine(int64_t n)
+{
+    return ShortString("[nick     ] ") + Sample(n);
+}
+
+void AddWrappedStyledLine(benchmark::State& state)
+{
+    auto view = WrappedPane(true);
+    const int64_t burst = state.range(0);
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (view->Count() == TBigList::MaxItems) {
+            state.PauseTiming();
+            view->Clear();
+            state.ResumeTiming();
+        }
+        view->AddStyledLine(DialogLine(n), clBlue, clWhite, tjLeft, 0);
+        if (++n % burst == 0)
+            QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(AddWrappedStyledLine)->Arg(1)->Arg(8)->Arg(64)->ArgName("burst");
+
+// A full wrapped pane resized between 640 and 1,000 pixels wide: the time
+// from the resize to its first painted frame, the lines wrapped anew.
+void RewrapFullPaneAfterResize(benchmark::State& state)
+{
+    auto view = WrappedPane(true);
+    for (int32_t i = 0; i < TBigList::MaxItems; ++i)
+        view->AddLine(DialogLine(i), clBlue, clWhite, i + 1 == TBigList::MaxItems);
+    view->resize(640, 300);
+    QApplication::processEvents();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        view->resize(wide ? 1000 : 640, 300);
+        view->viewport()->repaint();
+    }
+    state.counters["lines"] = view->Count();
+}
+BENCHMARK(RewrapFullPaneAfterResize)->Unit(benchmark::kMillisecond);
+
+// A search through a full store for a text no line holds, letter case
+// ignored: every line is read.
+void SearchFullStore(benchmark::State& state)
+{
+    auto view = Pane(false);
+    for (int32_t i = 0; i < TBigList::MaxItems; ++i)
+        view->AddLine(DialogLine(i), clBlue, clWhite, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindInLines(view->Lines(), QStringLiteral("Nowhere To Be Found"), 0, false));
+    state.counters["lines"] = view->Count();
+}
+BENCHMARK(SearchFullStore)->Unit(benchmark::kMillisecond);
 
 // The store is full: each add beyond it purges the 200 oldest lines once
 // in 200 adds. Argument: the repaint flag.

@@ -82,7 +82,7 @@ void ReceivedBurstToPanes(benchmark::State& state)
     for (int32_t i = 0; i < dialog.Count(); ++i)
         if (!Message(messages - dialog.Count() + i).ends_with(dialog.LineText(i).view().substr(12)))
             return state.SkipWithError("the dialog pane lost or reordered a message");
-    if (dialog.VPos() + dialog.VisibleRows() != dialog.Count())
+    if (!dialog.Following() || dialog.LastShownLine() != dialog.Count() - 1)
         state.SkipWithError("the dialog pane does not end with the last message");
     state.SetItemsProcessed(state.iterations() * messages);
     state.counters["dialog_lines"] = dialog.Count();
