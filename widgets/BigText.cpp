@@ -508,7 +508,6 @@ TBigText::RowPlace TBigText::moveRows(RowPlace from, int64_t rows, int64_t* move
     int64_t left = rows;
     if (count <= 0) {
         place = {};
-        left = rows;
     } else if (!wordWrap) {
         place.line = int32_t(std::clamp<int64_t>(from.line + rows, 0, count - 1));
         left = rows - (place.line - from.line);
