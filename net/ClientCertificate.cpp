@@ -1,10 +1,14 @@
 #include "ClientCertificate.h"
 
+#include "ServerTrust.h"
+
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -60,16 +64,11 @@ std::string CertificateFingerprint(const std::string& file)
         return {};
     const Certificate certificate(PEM_read_bio_X509(input.get(), nullptr, noPassphrase, nullptr));
     ERR_clear_error();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!certificate || X509_digest(certificate.get(), EVP_sha256(), digest, &length) != 1)
-        return {};
-    std::string hex;
-    static constexpr char digits[] = "0123456789abcdef";
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0xf];
-    }
+    // The digest the user compares, in the spelling services keep: lower
+    // case, no colons.
+    std::string hex = Sha256Fingerprint(certificate.get());
+    std::erase(hex, ':');
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return hex;
 }
 
