@@ -1,9 +1,11 @@
 // Logging into an account while registering, against real servers: a
 // network with services (InspIRCd linked to Atheme), where the account is
-// registered through NickServ by a second client, and ngircd, which has no
-// account login; the program registers with either.
+// registered through NickServ by a second client, ngircd, which has no
+// account login, and ircd-irc2, which does not even know CAP; the program
+// registers with each.
 #include "AppSession.h"
 #include "PeerClient.h"
+#include "TestIrc2.h"
 #include "TestIrcServer.h"
 #include "TestServices.h"
 
@@ -132,6 +134,28 @@ TEST(NoServicesLogin, NgircdRegistersAndSaysSaslIsNotAvailable)
     EXPECT_TRUE(systemPaneHas(
         QStringLiteral("*** Not logged in to the account ann (the server does not offer an account login (SASL))")));
     EXPECT_TRUE(app.boxes.boxes.empty());
+}
+
+// A server of the old kind ignores CAP and registers the program at once:
+// the login goes on as it always did, and the user is told that the
+// account was not used.
+TEST(NoServicesLogin, IrcdIrc2WithoutCapRegistersAndSaysSaslIsNotAvailable)
+{
+    TestIrc2 server;
+    if (!server.Fetch())
+        GTEST_SKIP() << server.Error().toStdString();
+    ASSERT_TRUE(server.Start()) << server.Error().toStdString() << server.Log().toStdString();
+    AppSession app;
+    app.writeSettings("[Account]\nName=ann\nPassword=secret\n");
+    IRCForm->BigText2->resize(4000, 300);
+    ASSERT_TRUE(app.ConnectAndLogIn(server.Port())) << server.Log().toStdString();
+    EXPECT_TRUE(app.FindTraffic(QStringLiteral("CAP LS 302"), clRed).has_value());
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("CAP END"), clRed).has_value()) << "a welcomed connection is not held";
+    EXPECT_FALSE(app.FindTraffic(QStringLiteral("AUTHENTICATE"), clRed).has_value());
+    EXPECT_TRUE(systemPaneHas(QStringLiteral("*** Not logged in to the account ann (the server registered the "
+                                             "connection without an account login (SASL))")));
+    EXPECT_TRUE(app.boxes.boxes.empty());
+    EXPECT_FALSE(IRCForm->CapTimer->isActive());
 }
 
 } // namespace
