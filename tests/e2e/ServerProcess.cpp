@@ -1,6 +1,7 @@
 #include "ServerProcess.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,6 +34,12 @@ bool acceptsConnections(const QHostAddress& host, quint16 port)
 }
 
 } // namespace
+
+bool WriteConfigFile(const QString& name, const QByteArray& text)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
 
 quint16 FreeLocalPort(const QHostAddress& host)
 {

@@ -42,6 +42,9 @@ private:
     QString error;
 };
 
+// Writes a server's configuration file whole, replacing what it held.
+bool WriteConfigFile(const QString& name, const QByteArray& text);
+
 // A port on host (127.0.0.1 unless said) that nothing listens on right now.
 quint16 FreeLocalPort(const QHostAddress& host = QHostAddress(QHostAddress::LocalHost));
 

@@ -4,16 +4,6 @@
 
 namespace e2e {
 
-namespace {
-
-bool writeFile(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
-} // namespace
-
 bool TestInspircd::writeConfig(quint16 candidate)
 {
     // The connect class lets a test's clients send as fast as they like and
@@ -33,7 +23,7 @@ bool TestInspircd::writeConfig(quint16 candidate)
         "<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" level=\"default\" target=\""
         + path("inspircd.log").toUtf8() + "\">\n"
         + extraConfig;
-    return writeFile(path("motd.txt"), QByteArray(Motd) + "\n") && writeFile(path("inspircd.conf"), text);
+    return WriteConfigFile(path("motd.txt"), QByteArray(Motd) + "\n") && WriteConfigFile(path("inspircd.conf"), text);
 }
 
 bool TestInspircd::Start(int timeoutMs)

@@ -7,16 +7,6 @@
 
 namespace e2e {
 
-namespace {
-
-bool writeFile(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
-} // namespace
-
 bool TestIrc2::Fetch()
 {
     QProcess fetch;
@@ -59,7 +49,7 @@ bool TestIrc2::startOnce(quint16 candidate, int timeoutMs)
                             "Y%1%90%%100%512000%5.5%100.100\n"
                             "I%127.0.0.1/32%%%0%1\n"
                             "P%127.0.0.1%%%" + QByteArray::number(candidate) + "%\n";
-    if (!writeFile(dir.filePath(QStringLiteral("ircd.conf")), text)) {
+    if (!WriteConfigFile(dir.filePath(QStringLiteral("ircd.conf")), text)) {
         error = QStringLiteral("cannot write the server's configuration");
         return false;
     }

@@ -6,16 +6,6 @@
 
 namespace e2e {
 
-namespace {
-
-bool writeFile(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-} // namespace
-
 bool TestServices::writeServicesConfig(quint16 linkPort)
 {
     const QByteArray name(Name);
@@ -46,7 +36,7 @@ bool TestServices::writeServicesConfig(quint16 linkPort)
         "general { flood_msgs = 0; flood_time = 10; ratelimit_uses = 0; ratelimit_period = 60; kline_time = 7;"
         " commit_interval = 5; default_clone_allowed = 5; clone_time = 0; uplink_sendq_limit = 1048576;"
         " language = \"en\"; immune_level = immune; };\n";
-    return writeFile(path("atheme.conf"), text);
+    return WriteConfigFile(path("atheme.conf"), text);
 }
 
 bool TestServices::Start(int timeoutMs)

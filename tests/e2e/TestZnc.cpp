@@ -14,12 +14,6 @@ namespace {
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 
-bool writeFile(const QString& name, const QByteArray& text)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-}
-
 } // namespace
 
 QByteArray TestZnc::ServerPassword()
@@ -54,7 +48,7 @@ bool TestZnc::writeConfig(quint16 candidate)
         "  </Network>\n"
         "</User>\n";
     const QString configs = dir.filePath(QStringLiteral("configs"));
-    if (!QDir().mkpath(configs) || !writeFile(configs + QStringLiteral("/znc.conf"), text))
+    if (!QDir().mkpath(configs) || !WriteConfigFile(configs + QStringLiteral("/znc.conf"), text))
         return false;
     // The bouncer writes its folder as the user it runs as.
     if (::geteuid() == 0) {
