@@ -109,8 +109,15 @@ void join(TIRCForm& form)
         // A join the user did not ask for here (a raw line, the server's
         // own) opens a conversation; the first one is shown.
         TConversation* conversation = all.FindChannel(channel.view());
-        if (!conversation)
-            conversation = all.Shown() ? &all.Open(channel) : &all.AdoptPage(channel);
+        if (!conversation && all.Shown()) {
+            conversation = &all.Open(channel);
+        } else if (!conversation) {
+            conversation = &all.AdoptPage(channel);
+            // A bouncer joins its channels for the user: with no recipient
+            // typed, what the user types goes to the channel shown.
+            if (form.UserName->text().isEmpty())
+                form.UserName->setText(channel.toQString());
+        }
         conversation->Joined = true;
         conversation->EverJoined = true;
     }

@@ -26,10 +26,11 @@ bool keptChannelJoined()
     return channel && channel->Joined;
 }
 
-// A line typed into the message field, to the channel the bouncer keeps.
+// A line typed into the message field, which the channel the bouncer
+// joined for the user is the recipient of.
 void say(const QString& text)
 {
-    IRCForm->UserName->setText(QStringLiteral("#keep"));
+    EXPECT_EQ(IRCForm->UserName->text(), QStringLiteral("#keep"));
     IRCForm->Edit2->setText(text);
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
 }

@@ -292,6 +292,14 @@ TEST_F(ConversationsTest, LeavingTheLastReturnsThePageToNoConversation)
     EXPECT_TRUE(DialogPane().empty());
 }
 
+TEST_F(ConversationsTest, AJoinBeforeAnyJoinKeepsTheRecipientTheUserTyped)
+{
+    IRCForm->UserName->setText("bob");
+    Receive(":me!u@h JOIN :#raw");
+    EXPECT_EQ(shown(), "#raw");
+    EXPECT_EQ(IRCForm->UserName->text(), "bob");
+}
+
 TEST_F(ConversationsTest, JoinEchoBeforeAnyJoinAdoptsWhatThePageHolds)
 {
     IRCForm->ListBox1->addItem("early");
@@ -302,6 +310,7 @@ TEST_F(ConversationsTest, JoinEchoBeforeAnyJoinAdoptsWhatThePageHolds)
     EXPECT_EQ(shown(), "#raw");
     EXPECT_EQ(UsersOf(IRCForm->ListBox1), (std::vector<std::string>{"early", "me"}));
     EXPECT_EQ(TextsOf(IRCForm->BigText1), std::vector<std::string>{"[bob      ] before"});
+    EXPECT_EQ(IRCForm->UserName->text(), "#raw") << "with no recipient typed, the shown channel is one";
     // A second one opens behind the shown conversation.
     Receive(":me!u@h JOIN :#second");
     EXPECT_EQ(shown(), "#raw");
