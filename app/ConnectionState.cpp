@@ -38,6 +38,7 @@ TSendQueue SendQueue;
 TInputHistory InputHistory;
 TReconnectTimes ReconnectTimes;
 bool ReconnectByDefault = true;
+bool TimesByDefault = true;
 int ModeAnswerMs = DefaultModeAnswerMs;
 
 void ResetConnectionState()
@@ -78,5 +79,6 @@ void ResetConnectionState()
     InputHistory.Clear();
     ReconnectTimes = {};
     ReconnectByDefault = true;
+    TimesByDefault = true;
     ModeAnswerMs = DefaultModeAnswerMs;
 }

@@ -121,6 +121,10 @@ extern TReconnectTimes ReconnectTimes;
 // (IRC Server > Reconnect automatically). Tests of what a loss does
 // without reconnecting turn it off.
 extern bool ReconnectByDefault;
+// Whether conversation lines show the time they came in when the settings
+// file does not say (irc/PaneLook.h). The tests of what the panes show
+// turn it off; the times have tests of their own.
+extern bool TimesByDefault;
 // How long a mode dialog waits for the server's answer to its question
 // before it says that none came (dialogs/ModeQuestion.cpp); tests shorten it.
 constexpr int DefaultModeAnswerMs = 5000;

@@ -106,7 +106,8 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     BigText2->SetScrollBars(TBigText::ssBoth);
     // The panes wrap their lines to their width, again at every resize.
     BigText1->SetWordWrap(true);
-    BigText1->SetWrapIndent(NickColumnWidth);
+    PaneLook.Times = TimesByDefault;
+    BigText1->SetWrapIndent(DialogWrapIndent(PaneLook));
     BigText2->SetWordWrap(true);
     BigText2->SetWrapIndent(SystemWrapIndent);
     for (TBigText* pane : {BigText1, BigText2}) {
@@ -304,6 +305,8 @@ void TIRCForm::FormActivate(QObject*)
         PNickName->setText(CurrentNick.toQString());
         ListingChannels = false;
         Reconnect1->setChecked(ReadReconnectSetting(settings));
+        PaneLook = ReadPaneLook(settings);
+        BigText1->SetWrapIndent(DialogWrapIndent(PaneLook));
         ConnectDlg->RealNameEdit->setText(SetupDlg->tRealName->text());
         ConnectDlg->NickNameEdit->setText(SetupDlg->tNickName->text());
         SelChanList->setEditText(SetupDlg->tChannel->text());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "irc/PaneLook.h"
 #include "platform/Binder.h"
 #include "platform/Color.h"
 #include "platform/ModalBox.h"
@@ -121,9 +122,11 @@ private:
 public slots:
 
     // --- display routing (irc/Display.cpp) ---
-    // The two panes show texts without formatting codes, and no text is
-    // cut: what a line does not hold goes on the next; the panes wrap
-    // their lines to their width.
+    // The two panes draw the formatting codes of a text (or leave them
+    // out, as PaneLook says), and no text is cut: what a line does not
+    // hold goes on the next; the panes wrap their lines to their width. A
+    // conversation line starts with the time it came in, "HH:MM ", when
+    // PaneLook has times.
     // Events and server notices: the system message pane, in blue.
     void AddSystemMsg(const LineString& Text);
     // Conversation: the dialog message pane, under Nick's 12-character
@@ -325,6 +328,9 @@ public slots:
     void ClientSocket1ConnectFailed(QObject* Sender, TSocket* Socket, const QString& Text);
 
 public:
+    // How the panes show what others write: the settings file's, read at
+    // the first activation.
+    TPaneLook PaneLook;
     // Runs out when the next attempt to reconnect is due.
     class QTimer* ReconnectTimer = nullptr;
     // Runs out when the server's answer in the capability negotiation or

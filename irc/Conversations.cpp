@@ -131,7 +131,7 @@ void TConversations::Write(TConversation& conversation, const ShortString& nick,
 
 void TConversations::WriteEvent(TConversation& conversation, const LineString& text)
 {
-    AddLineRows(Pane(conversation), WithoutFormatting(text.view()).view(), clBlue);
+    AddFormattedRows(Pane(conversation), text.view(), clBlue, form.PaneLook.Colours);
 }
 
 int TConversations::IndexOf(const TConversation& conversation) const

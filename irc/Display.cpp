@@ -1,6 +1,6 @@
 // Where text is shown: events in the system pane, conversation in the
-// dialog pane (nick column, colour by origin; the pane wraps it), raw traffic in the
-// debug box's log.
+// dialog pane (time and nick columns, colour by origin; the pane wraps
+// it), raw traffic in the debug box's log.
 #include "app/ConnectionState.h"
 #include "app/Irc.h"
 #include "irc/PaneRows.h"
@@ -8,7 +8,9 @@
 #include "widgets/BigText.h"
 
 #include <QByteArrayView>
+#include <QTime>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,12 @@ constexpr int ColumnWidth = NickColumnWidth;
 static_assert(ColumnWidth == NickWidth + 3);
 constexpr std::string_view ContinuationIndent = "            ";
 static_assert(ContinuationIndent.size() == ColumnWidth);
+
+// "HH:MM " before the nick column, or as many blanks on continuation lines;
+// the time is drawn grey, apart from the line's colour.
+constexpr std::string_view NoTime = "      ";
+static_assert(NoTime.size() == TimeColumnWidth);
+constexpr TColor TimeColour = clGray;
 
 // The character positions of a text: a character is one UTF-8 sequence
 // when the text is valid UTF-8 (as the panes decode it), else one byte
@@ -88,13 +96,39 @@ LineStart lineStartOf(const ShortString& nick, const Characters& nickChars)
     return {nickColumn(nick, nickChars), clBlue};
 }
 
-// A conversation's store that is not on the screen only keeps the line.
-void writeDialogLine(TBigText& pane, bool onScreen, const LineStart& start, TColor ground, std::string_view text)
+// What goes before the nick column of each line of a text: the time it
+// came in on its first line, blanks on the others; nothing without times.
+struct TimeColumn {
+    ShortString first;
+    ShortString further;
+};
+
+TimeColumn timeColumnOf(const TPaneLook& look)
 {
+    if (!look.Times)
+        return {};
+    return {ShortString::fromQString(QTime::currentTime().toString(QStringLiteral("HH:mm "))), NoTime};
+}
+
+// One line of a text: its part from byte `from` of the text without the
+// codes, with the runs of that part when the codes are drawn. A
+// conversation's store that is not on the screen only keeps the line.
+void writeDialogLine(TBigText& pane, bool onScreen, const ShortString& time, const LineStart& start, TColor ground,
+                     const TFormattedText& formatted, size_t from, size_t length, bool drawn)
+{
+    const ShortString line = time + start.column + formatted.Plain.view().substr(from, length);
+    std::vector<TTextRun> runs;
+    if (time.length() > 0)
+        runs.push_back({0, uint8_t(TimeColumnWidth - 1), 0, rcForeground, TimeColour, clWhite});
+    if (drawn) {
+        const std::vector<TTextRun> parts =
+            RowRuns(formatted, from, length, size_t(time.length() + start.column.length()));
+        runs.insert(runs.end(), parts.begin(), parts.end());
+    }
     if (onScreen)
-        pane.AddStyledLine(start.column + text, start.colour, ground, tjLeft, 0);
+        pane.AddStyledLine(line, start.colour, ground, tjLeft, 0, runs);
     else
-        pane.AddLine(start.column + text, start.colour, ground, false);
+        pane.AddLine(line, start.colour, ground, false, runs);
 }
 
 // How the rest of a wrapped text goes on.
@@ -113,7 +147,7 @@ ShortString continuationOf(const ShortString& nick, const Characters& nickChars)
 
 void TIRCForm::AddSystemMsg(const LineString& Text)
 {
-    AddLineRows(*BigText2, WithoutFormatting(Text.view()).view(), clBlue);
+    AddFormattedRows(*BigText2, Text.view(), clBlue, PaneLook.Colours);
 }
 
 void TIRCForm::AddDebugList(const LineString& Text, int16_t Direction)
@@ -130,22 +164,31 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
                     bool mention)
 {
     const TColor ground = mention ? MentionBackground : clWhite;
+    const TimeColumn time = timeColumnOf(form.PaneLook);
     ShortString nick = Nick;
-    const LineString shown = WithoutFormatting(Text.view());
-    std::string_view rest = shown.view();
+    const TFormattedText formatted = ParseFormatting(Text.view());
+    const bool drawn = form.PaneLook.Colours;
+    const std::string_view shown = formatted.Plain.view();
+    std::string_view rest = shown;
+    // Where the rest starts in the text without the codes.
+    auto restAt = [&] { return size_t(rest.data() - shown.data()); };
+    bool firstLine = true;
     for (;;) {
+        const ShortString& timeColumn = firstLine ? time.first : time.further;
+        firstLine = false;
         const Characters nickChars(nick.view());
         const LineStart start = lineStartOf(nick, nickChars);
         const Characters textChars(rest);
         // The pane wraps a line to its width as it paints it; a pane line
-        // holds 255 bytes, so a longer text goes on under the column's
+        // holds 255 bytes, so a longer text goes on under the columns'
         // indent, never cut inside a character.
-        const int room = ShortString::MaxLength - start.column.length();
+        const int room = ShortString::MaxLength - timeColumn.length() - start.column.length();
         int fit = textChars.size();
         while (fit > 1 && textChars.offset(fit) > room)
             --fit;
         if (fit == textChars.size()) {
-            writeDialogLine(pane, &pane == form.BigText1, start, ground, rest);
+            writeDialogLine(pane, &pane == form.BigText1, timeColumn, start, ground, formatted, restAt(), rest.size(),
+                            drawn);
             return;
         }
         // Break after the last blank among the characters that fit (the
@@ -153,7 +196,7 @@ void AddDialogLines(const TIRCForm& form, TBigText& pane, const ShortString& Nic
         const size_t end = size_t(textChars.offset(fit));
         const size_t blank = rest.substr(0, end).rfind(' ');
         const size_t cut = blank == std::string_view::npos ? end : blank + 1;
-        writeDialogLine(pane, &pane == form.BigText1, start, ground, rest.substr(0, cut));
+        writeDialogLine(pane, &pane == form.BigText1, timeColumn, start, ground, formatted, restAt(), cut, drawn);
         nick = continuationOf(nick, nickChars);
         rest.remove_prefix(cut);
     }

@@ -93,7 +93,7 @@ void showServerBox()
 
 void serverBoxLine(const LineString& text)
 {
-    AddLineRows(*ServerBox->BigText1, WithoutFormatting(text.view()).view(), clBlue);
+    AddFormattedRows(*ServerBox->BigText1, text.view(), clBlue, IRCForm->PaneLook.Colours);
 }
 
 // The replies that end the login (RPL_YOURHOST, or ERR_NOMOTD without a

@@ -1,44 +1,66 @@
-// What a pane makes of a text: the formatting codes other clients send are
-// left out, and a text longer than a row goes on further rows.
+// What a pane makes of a text: the formatting codes other clients send
+// are drawn or left out, and a text longer than a row goes on further rows.
 #include "PaneRows.h"
 
 #include "widgets/BigText.h"
 
+#include <algorithm>
+
 LineString WithoutFormatting(std::string_view text)
 {
-    constexpr char Colour = '\x03';
-    constexpr std::string_view Codes = "\x02\x03\x0f\x11\x16\x1d\x1e\x1f";
-    auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-    // Past up to two digits from at.
-    auto pastDigits = [&](size_t at) { return isDigit(at) ? (isDigit(at + 1) ? at + 2 : at + 1) : at; };
-
-    LineString shown;
-    size_t at = 0;
-    for (size_t code; (code = text.find_first_of(Codes, at)) != std::string_view::npos;) {
-        shown += text.substr(at, code - at);
-        at = code + 1;
-        if (text[code] != Colour)
-            continue;
-        // A colour code takes up to two digits of foreground and, when a
-        // digit follows its comma, up to two of background; digits beyond
-        // those belong to the text.
-        const size_t foreground = pastDigits(at);
-        if (foreground > at && foreground < text.size() && text[foreground] == ',' && isDigit(foreground + 1))
-            at = pastDigits(foreground + 1);
-        else
-            at = foreground;
-    }
-    shown += text.substr(at);
-    return shown;
+    return ParseFormatting(text).Plain;
 }
+
+std::vector<TTextRun> RowRuns(const TFormattedText& text, size_t from, size_t length, size_t at)
+{
+    std::vector<TTextRun> runs;
+    for (const TFormatSpan& span : text.Spans) {
+        const size_t rowEnd = from + std::min(length, size_t(ShortString::MaxLength) - std::min(at, size_t(ShortString::MaxLength)));
+        const size_t start = std::max(span.Start, from);
+        const size_t end = std::min(span.Start + span.Length, rowEnd);
+        if (start >= end)
+            continue;
+        TTextRun run{uint8_t(at + start - from), uint8_t(end - start), span.Style, 0, clBlack, clWhite};
+        if (span.Foreground != TFormatSpan::NoColour) {
+            run.Colours |= rcForeground;
+            run.Foreground = FormattingColour(span.Foreground);
+        }
+        if (span.Background != TFormatSpan::NoColour) {
+            run.Colours |= rcBackground;
+            run.Background = FormattingColour(span.Background);
+        }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+namespace {
+
+// The cut steps back over at most three bytes, so every row takes a part
+// of the text. An empty text is one empty row.
+template <typename AddRow>
+void forEachRow(std::string_view text, AddRow addRow)
+{
+    size_t from = 0;
+    do {
+        const std::string_view row = Utf8Cut(text.substr(from), size_t(ShortString::MaxLength));
+        addRow(row, from);
+        from += row.size();
+    } while (from < text.size());
+}
+
+} // namespace
 
 void AddLineRows(TBigText& view, std::string_view text, TColor foreground)
 {
-    // The cut steps back over at most three bytes, so every row takes a
-    // part of the text.
-    do {
-        const std::string_view row = Utf8Cut(text, size_t(ShortString::MaxLength));
-        view.AddLine(ShortString(row), foreground, clWhite, true);
-        text.remove_prefix(row.size());
-    } while (!text.empty());
+    forEachRow(text, [&](std::string_view row, size_t) { view.AddLine(ShortString(row), foreground, clWhite, true); });
+}
+
+void AddFormattedRows(TBigText& view, std::string_view text, TColor foreground, bool drawn)
+{
+    const TFormattedText formatted = ParseFormatting(text);
+    forEachRow(formatted.Plain.view(), [&](std::string_view row, size_t from) {
+        const std::vector<TTextRun> runs = drawn ? RowRuns(formatted, from, row.size(), 0) : std::vector<TTextRun>();
+        view.AddLine(ShortString(row), foreground, clWhite, true, runs);
+    });
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "irc/FormattingCodes.h"
+#include "irc/PaneLook.h"
 #include "platform/Color.h"
 #include "platform/ShortString.h"
+#include "widgets/TextRun.h"
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class TBigText;
 
@@ -15,15 +19,30 @@ class TBigText;
 // before it was cut, never inside a UTF-8 character. An empty text is one
 // empty line.
 void AddLineRows(TBigText& view, std::string_view text, TColor foreground);
-// Text without the formatting codes other clients put in it (bold 2,
-// colour 3 with its digits, reset 15, monospace 17, reverse 22, italic 29,
-// strike-out 30, underline 31): the panes and the server box show it so;
-// the traffic log keeps what was received.
+// The same for a received text with the formatting codes other clients put
+// in it (irc/FormattingCodes.h): the rows hold the text without them, and
+// when `drawn` their looks are the rows' runs.
+void AddFormattedRows(TBigText& view, std::string_view text, TColor foreground, bool drawn);
+// The runs of the part of a formatted text from byte `from`, `length`
+// bytes long, in a row that holds that part at byte `at`; a run is left out
+// where the row's 255 bytes end.
+std::vector<TTextRun> RowRuns(const TFormattedText& text, size_t from, size_t length, size_t at);
+// Text without the formatting codes: the panes show it so when drawing
+// them is turned off, and the server box, the fields and notifications
+// always; the traffic log keeps what was received.
 LineString WithoutFormatting(std::string_view text);
 
 // The dialog pane's nick column in characters: "[" + nick padded to 9 +
 // "] ". The pane's wrapped rows start beneath the text beside it.
 constexpr int NickColumnWidth = 12;
+// The time column before it, "HH:MM ", when the panes show times.
+constexpr int TimeColumnWidth = 6;
+// Where the dialog pane's wrapped rows start: beneath the text beside the
+// columns.
+constexpr int DialogWrapIndent(const TPaneLook& look)
+{
+    return NickColumnWidth + (look.Times ? TimeColumnWidth : 0);
+}
 // The system pane's wrapped rows start this many characters in, so that
 // each event's first row stands out.
 constexpr int SystemWrapIndent = 4;

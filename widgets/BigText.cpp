@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "widgets/LinkFinder.h"
+#include "widgets/TextRuns.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,16 +30,27 @@
 #include <cstring>
 #include <new>
 
-// Each line is one allocation: its record, then its NUL-terminated text.
-// `Attributes` refers to the start and `Lines` to the text, and the line is
-// released through its record.
+// Each line is one allocation: its record, its runs, then its
+// NUL-terminated text. `Attributes` refers to the start and `Lines` to the
+// text, and the line is released through its record. A line without runs
+// costs nothing for them.
 namespace {
 
-constexpr size_t TextOffset = sizeof(TTextAttributes);
+static_assert(sizeof(TTextAttributes) % alignof(TTextRun) == 0, "the runs follow the record aligned");
+
+TTextRun* runsAfter(TTextAttributes* record)
+{
+    return reinterpret_cast<TTextRun*>(reinterpret_cast<char*>(record) + sizeof(TTextAttributes));
+}
+
+const TTextRun* runsAfter(const TTextAttributes* record)
+{
+    return reinterpret_cast<const TTextRun*>(reinterpret_cast<const char*>(record) + sizeof(TTextAttributes));
+}
 
 char* textOf(TTextAttributes* record)
 {
-    return reinterpret_cast<char*>(record) + TextOffset;
+    return reinterpret_cast<char*>(runsAfter(record) + record->RunCount);
 }
 
 struct KeyBinding {
@@ -260,7 +272,8 @@ TBigText::~TBigText()
 
 // --- lines ---
 
-void TBigText::AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint)
+void TBigText::AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint,
+                       std::span<const TTextRun> runs)
 {
     // What the new line changes on the screen waits for the next frame.
     const QScopedValueRollback<bool> arrival(arriving, true);
@@ -275,12 +288,12 @@ void TBigText::AddLine(const ShortString& text, TColor foreground, TColor backgr
         purge();
         purged = true;
     }
-    if (!storeLine(text, foreground, background)) {
+    if (!storeLine(text, foreground, background, runs)) {
         if (purgeLines == 0)
             throw EOutOfResources(QStringLiteral("Out of Memory at line %1").arg(lines.Count()));
         purge();
         purged = true;
-        if (!storeLine(text, foreground, background))
+        if (!storeLine(text, foreground, background, runs))
             throw EOutOfResources(QStringLiteral("Out of Memory at line %1").arg(lines.Count()));
     }
     if (repaint && following) {
@@ -293,10 +306,10 @@ void TBigText::AddLine(const ShortString& text, TColor foreground, TColor backgr
 }
 
 void TBigText::AddStyledLine(const ShortString& text, TColor foreground, TColor background, uint8_t justification,
-                             uint8_t fontStyle)
+                             uint8_t fontStyle, std::span<const TTextRun> runs)
 {
     const QScopedValueRollback<bool> arrival(arriving, true);
-    AddLine(text, foreground, background, true);
+    AddLine(text, foreground, background, true, runs);
     TTextAttributes& record = *static_cast<TTextAttributes*>(attributes.Get(attributes.Count() - 1));
     record.Justification = justification;
     record.FontStyle = fontStyle;
@@ -354,14 +367,35 @@ const TTextAttributes& TBigText::LineAttributes(int32_t index) const
     return *static_cast<const TTextAttributes*>(attributes.Get(index));
 }
 
-bool TBigText::storeLine(const ShortString& text, TColor foreground, TColor background)
+std::span<const TTextRun> TBigText::LineRuns(int32_t index) const
 {
-    // The copy ends at the first NUL, as the stored text is NUL-terminated.
+    const auto* record = static_cast<const TTextAttributes*>(attributes.Get(index));
+    return {runsAfter(record), record->RunCount};
+}
+
+bool TBigText::storeLine(const ShortString& text, TColor foreground, TColor background,
+                         std::span<const TTextRun> runs)
+{
+    // The copy ends at the first NUL, as the stored text is NUL-terminated;
+    // the runs keep to what it stores.
     size_t length = strnlen(text.data(), size_t(text.length()));
-    void* memory = BigTextReallocate(nullptr, TextOffset + length + 1);
+    auto kept = [length](const TTextRun& run) { return run.Start < length && run.Length > 0; };
+    const auto runCount =
+        uint8_t(std::min<ptrdiff_t>(std::count_if(runs.begin(), runs.end(), kept), ShortString::MaxLength));
+    void* memory = BigTextReallocate(nullptr, sizeof(TTextAttributes) + runCount * sizeof(TTextRun) + length + 1);
     if (!memory)
         return false;
-    auto* record = new (memory) TTextAttributes{foreground, background, tjLeft, 0};
+    auto* record = new (memory) TTextAttributes{foreground, background, tjLeft, 0, runCount};
+    TTextRun* stored = runsAfter(record);
+    for (const TTextRun& run : runs) {
+        if (stored == runsAfter(record) + runCount)
+            break;
+        if (!kept(run))
+            continue;
+        *stored = run;
+        stored->Length = uint8_t(std::min<size_t>(run.Length, length - run.Start));
+        ++stored;
+    }
     char* copy = textOf(record);
     std::memcpy(copy, text.data(), length);
     copy[length] = '\0';
@@ -988,7 +1022,10 @@ void TBigText::breakIntoRows(QTextLayout& layout, uint8_t justification) const
 
 QList<QTextLayout::FormatRange> TBigText::runsOf(int32_t line, const QString& text) const
 {
-    QList<QTextLayout::FormatRange> runs;
+    const auto& record = *static_cast<const TTextAttributes*>(attributes.Get(line));
+    QList<QTextLayout::FormatRange> runs =
+        RunFormats(LineRuns(line), static_cast<const char*>(lines.Get(line)), text.size(),
+                   ColorToQColor(record.Foreground, palette()), ColorToQColor(record.Background, palette()));
     for (const TFoundLink& link : FindLinks(text)) {
         QTextCharFormat format;
         format.setForeground(palette().link());

@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 #include "platform/ShortString.h"
 #include "widgets/BigList.h"
+#include "widgets/TextRun.h"
 #include "widgets/TextSelection.h"
 
 #include <QAbstractScrollArea>
@@ -17,14 +18,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QMenu;
 class QPainter;
 class QScrollBar;
 class TFrameClock;
-
-// Bits of a line's font style.
-enum : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // Line justification: anything else draws left.
 enum : uint8_t { tjLeft = 0, tjCenter = 1, tjRight = 2 };
@@ -35,10 +34,12 @@ struct TTextAttributes {
     TColor Background; // the character cells, and the whole strip with FillBack
     uint8_t Justification;
     uint8_t FontStyle;
+    uint8_t RunCount = 0; // the runs stored with the line (TBigText::LineRuns)
 };
 
 // A scrolling view of single-line texts, each in its own colours,
-// justification and font style, all in one font. It holds up to 65 472
+// justification and font style, all in one font, with parts drawn in
+// colours and styles of their own (runs). It holds up to 65 472
 // lines, scrolls by lines and by average-width character columns (the
 // horizontal extent is always 255 columns), and appending a line with the
 // repaint flag brings the newest line into view at column 0 while the view
@@ -102,12 +103,14 @@ public:
     // MaxLines is reached and PurgeLines is 0; EOutOfResources "Out of
     // Memory at line " + count when the line cannot be stored, even after
     // a purge; ERangeError "TBigList Index out of bounds" when a purge runs
-    // out of lines to delete.
-    void AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint);
+    // out of lines to delete. The runs are kept with the line, each cut
+    // to the text it stores (at most 255 of them).
+    void AddLine(const ShortString& text, TColor foreground, TColor background, bool repaint,
+                 std::span<const TTextRun> runs = {});
     // AddLine with the repaint flag, then the new line gets the
     // justification and style and the whole view is repainted.
     void AddStyledLine(const ShortString& text, TColor foreground, TColor background, uint8_t justification,
-                       uint8_t fontStyle);
+                       uint8_t fontStyle, std::span<const TTextRun> runs = {});
     // Errors for an index outside the lines: ERangeError "TBigList Index out of bounds".
     void SetLineJustification(int32_t index, uint8_t justification, bool repaint);
     void SetLineStyle(int32_t index, uint8_t fontStyle, bool repaint);
@@ -126,6 +129,8 @@ public:
     // error outside 0 to Count - 1.
     ShortString LineText(int32_t index) const;
     const TTextAttributes& LineAttributes(int32_t index) const;
+    // The runs of a line, in the order they were added.
+    std::span<const TTextRun> LineRuns(int32_t index) const;
     // The two stores side by side: NUL-terminated texts and TTextAttributes.
     const TBigList& Lines() const { return lines; }
     // The serial number of line 0. Every line added gets the next serial,
@@ -293,7 +298,7 @@ private:
     std::optional<RowPlace> rowAt(int y, bool* before = nullptr) const;
     void autoScroll();
 
-    bool storeLine(const ShortString& text, TColor foreground, TColor background);
+    bool storeLine(const ShortString& text, TColor foreground, TColor background, std::span<const TTextRun> runs);
     void purge();
     void dropOldest(int32_t count);
     void releaseAll();
@@ -322,8 +327,8 @@ private:
     QFont lineFont(const TTextAttributes& record, const char* text, const QFont& base) const;
     int textLeft(uint8_t justification, int textWidth) const;
     int extentRight() const;
-    // The parts of a line drawn apart from its own colours: its links and
-    // its selected part.
+    // The parts of a line drawn apart from its own colours: its runs, its
+    // links and its selected part.
     QList<QTextLayout::FormatRange> runsOf(int32_t line, const QString& text) const;
     TTextSelection::Place serialPlace(TTextPlace place) const { return {firstSerial + place.Line, place.Offset}; }
     TTextPlace placeOf(TTextSelection::Place place) const

@@ -29,6 +29,9 @@ public:
         // The rules for a lost connection without reconnecting hold unless
         // a test turns reconnecting on.
         ReconnectByDefault = false;
+        // The panes' texts and pictures are those without times; the
+        // times' own tests turn them on.
+        TimesByDefault = false;
         // Every line goes at once: the tests that send many lines in a row
         // test what they send, not the pace; the pace's own tests set it.
         SendQueue.Pace.IntervalMs = 0;
