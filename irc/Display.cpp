@@ -118,7 +118,8 @@ void writeDialogLine(TBigText& pane, bool onScreen, const ShortString& time, con
 {
     const ShortString line = time + start.column + formatted.Plain.view().substr(from, length);
     std::vector<TTextRun> runs;
-    if (time.length() > 0)
+    // The blanks under a time need no colour.
+    if (time.length() > 0 && time.view() != NoTime)
         runs.push_back({0, uint8_t(TimeColumnWidth - 1), 0, rcForeground, TimeColour, clWhite});
     if (drawn) {
         const std::vector<TTextRun> parts =

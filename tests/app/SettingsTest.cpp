@@ -376,6 +376,37 @@ TEST_P(ReconnectSetting, TheFirstActivationReadsIt)
 
 INSTANTIATE_TEST_SUITE_P(Files, ReconnectSetting, testing::ValuesIn(reconnectSettingCases), CaseName);
 
+struct PaneLookCase {
+    const char* name;
+    QByteArray file;
+    bool colours;
+    bool times;
+};
+
+// Drawing the formatting codes and the times of conversation lines are on
+// unless the file turns them off.
+const PaneLookCase paneLookCases[] = {
+    {"no file", "", true, true},
+    {"both on", "[Display]\nColours=1\nTimes=1\n", true, true},
+    {"colours off", "[Display]\nColours=0\n", false, true},
+    {"times off", "[Display]\nTimes=0\n", true, false},
+    {"keys in another case", "[display]\ncolours=0\ntimes=0\n", false, false},
+};
+
+class PaneLookSetting : public FormsTest, public testing::WithParamInterface<PaneLookCase> {};
+
+TEST_P(PaneLookSetting, TheFirstActivationReadsIt)
+{
+    if (!GetParam().file.isEmpty())
+        writeSettings(GetParam().file);
+    TimesByDefault = true; // the program's own default, not the tests'
+    IRCForm->FormActivate();
+    EXPECT_EQ(IRCForm->PaneLook.Colours, GetParam().colours);
+    EXPECT_EQ(IRCForm->PaneLook.Times, GetParam().times);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PaneLookSetting, testing::ValuesIn(paneLookCases), CaseName);
+
 TEST_F(SettingsTest, ReconnectAutomaticallyIsKeptWhenToggled)
 {
     ReconnectByDefault = true;

@@ -3,6 +3,11 @@
 #include "PipelineFixture.h"
 
 #include "irc/PaneRows.h"
+#include "widgets/TextSearch.h"
+
+#include <QTime>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -144,6 +149,105 @@ TEST_F(PipelineTest, PanesShowTextWithoutFormattingTheTrafficLogAsReceived)
     EXPECT_EQ(TextsOf(dialogPane(), clBlue), std::vector<std::string>{"[bob      ] hi there"});
     EXPECT_EQ(TextsOf(systemPane(), clBlue), std::vector<std::string>{"? *** -  see"});
     EXPECT_EQ(received(), (std::vector<std::string>{message, ":s 999 me \x1fsee\x1f"}));
+}
+
+// The looks of the codes are the rows' runs, by bytes of the stored text.
+TEST_F(PipelineTest, FormattingIsDrawnAsRunsOfThePlainText)
+{
+    CurrentNick = "me";
+    form().ReceiveChunk(ShortString(":bob!b@h PRIVMSG #c :\x02hi\x02 \x03" "04,12there\x0f\r\n"
+                                    ":s 999 me \x1fsee\x1f\r\n"));
+
+    ASSERT_EQ(TextsOf(dialogPane()), std::vector<std::string>{"[bob      ] hi there"});
+    const std::vector<TTextRun> dialogRuns(dialogPane()->LineRuns(0).begin(), dialogPane()->LineRuns(0).end());
+    EXPECT_EQ(dialogRuns, (std::vector<TTextRun>{{12, 2, fsBold, 0, clBlack, clWhite},
+                                                 {15, 5, 0, rcForeground | rcBackground, clRed, RGB(0, 0, 252)}}));
+    const int32_t notice = systemPane()->Count() - 1;
+    ASSERT_GE(notice, 0);
+    const std::string noticeText(systemPane()->LineText(notice).view());
+    ASSERT_EQ(noticeText.substr(noticeText.size() - 3), "see");
+    const std::vector<TTextRun> systemRuns(systemPane()->LineRuns(notice).begin(), systemPane()->LineRuns(notice).end());
+    EXPECT_EQ(systemRuns,
+              (std::vector<TTextRun>{{uint8_t(noticeText.size() - 3), 3, fsUnderline, 0, clBlack, clWhite}}));
+
+    // Selected and copied, and searched, it is the text as shown.
+    dialogPane()->Select({0, 0}, {0, 20});
+    EXPECT_EQ(dialogPane()->SelectedText(), "[bob      ] hi there");
+}
+
+TEST_F(PipelineTest, FormattingTurnedOffIsLeftOut)
+{
+    form().PaneLook.Colours = false;
+    form().AddDialogMsg("bob", "\x02hi\x02 \x03" "04there");
+    form().AddSystemMsg("\x1fsee");
+    EXPECT_EQ(TextsOf(dialogPane()), std::vector<std::string>{"[bob      ] hi there"});
+    EXPECT_TRUE(dialogPane()->LineRuns(0).empty());
+    EXPECT_EQ(TextsOf(systemPane()), std::vector<std::string>{"see"});
+    EXPECT_TRUE(systemPane()->LineRuns(0).empty());
+}
+
+// A look that goes over a wrap goes on in the next row, after its indent.
+TEST_F(PipelineTest, ALookGoesOnPastTheWrap)
+{
+    dialogPane()->resize(517, 225);
+    form().AddDialogMsg("bob", LineString(std::string(45, 'x') + " \x03" "04,01red text\x03 after"));
+    ASSERT_EQ(TextsOf(dialogPane()), (std::vector<std::string>{"[bob      ] " + std::string(45, 'x') + " red ",
+                                                              indent + "text after"}));
+    const TTextRun red{0, 0, 0, rcForeground | rcBackground, clRed, clBlack};
+    auto runsOf = [&](int32_t line) {
+        return std::vector<TTextRun>(dialogPane()->LineRuns(line).begin(), dialogPane()->LineRuns(line).end());
+    };
+    TTextRun head = red;
+    head.Start = 12 + 46;
+    head.Length = 4;
+    TTextRun rest = red;
+    rest.Start = 12;
+    rest.Length = 4;
+    EXPECT_EQ(runsOf(0), std::vector<TTextRun>{head});
+    EXPECT_EQ(runsOf(1), std::vector<TTextRun>{rest});
+}
+
+TEST_F(PipelineTest, SearchFindsTheTextAcrossItsCodes)
+{
+    form().AddDialogMsg("bob", "say he\x02ll\x02o and \x03" "04w\x03orld");
+    const std::optional<TTextFound> found = FindInLines(dialogPane()->Lines(), "hello and world", 0, false);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->Offset, 16);
+}
+
+// Each conversation line starts with the time it came in, grey, in a
+// column of its own; its further rows leave that column blank.
+TEST_F(PipelineTest, ConversationLinesCarryTheirTime)
+{
+    form().PaneLook.Times = true;
+    dialogPane()->resize(517, 225);
+    const QTime before = QTime::currentTime();
+    form().AddDialogMsg("bob", LineString(std::string(40, 'x') + " " + std::string(8, 'y')));
+    form().AddSystemMsg("*** no time here");
+    const QTime after = QTime::currentTime();
+
+    const std::vector<std::string> texts = TextsOf(dialogPane());
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string stamp = texts[0].substr(0, 6);
+    EXPECT_TRUE(stamp == before.toString("HH:mm ").toStdString() || stamp == after.toString("HH:mm ").toStdString())
+        << stamp;
+    // Six characters fewer beside the columns: 44 of 50, so the 49 wrap.
+    EXPECT_EQ(texts[0].substr(6), "[bob      ] " + std::string(40, 'x') + " ");
+    EXPECT_EQ(texts[1], std::string(18, ' ') + std::string(8, 'y'));
+    ASSERT_FALSE(dialogPane()->LineRuns(0).empty());
+    EXPECT_EQ(dialogPane()->LineRuns(0)[0], (TTextRun{0, 5, 0, rcForeground, clGray, clWhite}));
+    EXPECT_TRUE(dialogPane()->LineRuns(1).empty());
+    EXPECT_EQ(TextsOf(systemPane()), std::vector<std::string>{"*** no time here"});
+}
+
+TEST_F(PipelineTest, TimesMoveTheLooksOfTheText)
+{
+    form().PaneLook.Times = true;
+    form().AddDialogMsg("bob", "\x02" "b");
+    const std::span<const TTextRun> runs = dialogPane()->LineRuns(0);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1], (TTextRun{18, 1, fsBold, 0, clBlack, clWhite}));
+    EXPECT_EQ(std::string(dialogPane()->LineText(0).view()).substr(6), "[bob      ] b");
 }
 
 TEST_F(PipelineTest, TrafficLogKeepsTheTextAndShowsItsDirection)

@@ -1,6 +1,8 @@
 // What a pane shows of a text: the formatting codes left out.
 #include "irc/PaneRows.h"
 
+#include "widgets/BigText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +37,49 @@ TEST(WithoutFormatting, RemovesTheCodesAndTheDigitsOfAColour)
     };
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(std::string(WithoutFormatting(text).view()), shown) << testing::PrintToString(text);
+}
+
+} // namespace
+
+namespace {
+
+// The looks of a formatted text, as the runs of the rows that hold its parts.
+TEST(RowRuns, ThePartsOfARowAtTheirPlaceInIt)
+{
+    const TFormattedText text = ParseFormatting("ab\x02" "cdef\x02" "g\x03" "04,12hi");
+    ASSERT_EQ(std::string(text.Plain.view()), "abcdefghi");
+    const TTextRun bold{0, 0, fsBold, 0, clBlack, clWhite};
+    auto at = [](TTextRun run, uint8_t start, uint8_t length) {
+        run.Start = start;
+        run.Length = length;
+        return run;
+    };
+    // The whole text after a 12-byte column.
+    EXPECT_EQ(RowRuns(text, 0, 9, 12),
+              (std::vector<TTextRun>{at(bold, 14, 4),
+                                     {19, 2, 0, rcForeground | rcBackground, clRed, RGB(0, 0, 252)}}));
+    // A row that holds the text from "e": the bold part's rest at its start.
+    EXPECT_EQ(RowRuns(text, 4, 3, 0), std::vector<TTextRun>{at(bold, 0, 2)});
+    // A row before the looks has none.
+    EXPECT_TRUE(RowRuns(text, 0, 2, 0).empty());
+    // Where the row's 255 bytes end, so do its runs.
+    EXPECT_EQ(RowRuns(text, 0, 9, 250), std::vector<TTextRun>{at(bold, 252, 3)});
+}
+
+TEST(RowRuns, AddFormattedRowsCarriesTheLooksOnto255ByteRows)
+{
+    TBigText view;
+    AddFormattedRows(view, std::string(250, 'a') + "\x1f" + std::string(10, 'u'), clBlue, true);
+    ASSERT_EQ(view.Count(), 2);
+    ASSERT_EQ(view.LineRuns(0).size(), 1u);
+    EXPECT_EQ(view.LineRuns(0)[0], (TTextRun{250, 5, fsUnderline, 0, clBlack, clWhite}));
+    ASSERT_EQ(view.LineRuns(1).size(), 1u);
+    EXPECT_EQ(view.LineRuns(1)[0], (TTextRun{0, 5, fsUnderline, 0, clBlack, clWhite}));
+
+    TBigText plain;
+    AddFormattedRows(plain, "\x1f" "u", clBlue, false);
+    EXPECT_EQ(plain.LineText(0), "u");
+    EXPECT_TRUE(plain.LineRuns(0).empty());
 }
 
 } // namespace

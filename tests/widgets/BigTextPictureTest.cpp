@@ -295,6 +295,53 @@ TEST_F(BigTextPictureTest, EveryLineLooksAsItsShapedTextDoes)
     }
 }
 
+// A line's runs draw their parts in their own colours and styles; the rest
+// of the line keeps its own.
+TEST_F(BigTextPictureTest, RunsDrawTheirPartsInTheirOwnLook)
+{
+    const TTextRun runs[] = {{4, 4, 0, rcForeground, clRed, clWhite},
+                             {8, 4, fsReverse, 0, clBlack, clWhite},
+                             {12, 4, 0, rcForeground | rcBackground, clYellow, clNavy}};
+    view->AddStyledLine("aaaabbbbccccdddd", clBlack, clWhite, tjLeft, 0, runs);
+    const QImage picture = Picture();
+    const int cell = view->CharWidth();
+    auto cells = [&](int first, int count) { return QRect(first * cell, 0, count * cell, view->LineHeight()); };
+
+    const Extent red = ColorExtent(picture, Row(0), clRed);
+    ASSERT_FALSE(red.empty());
+    EXPECT_GE(red.left, 4 * cell);
+    EXPECT_LT(red.right, 8 * cell);
+    EXPECT_EQ(ColorCount(picture, cells(0, 4), clRed), 0);
+    EXPECT_GT(ColorCount(picture, cells(0, 4), clBlack), 0);
+    // Reversed: the line's black is the ground, its white the letters.
+    EXPECT_GT(ColorCount(picture, cells(8, 4), clBlack), ColorCount(picture, cells(8, 4), clWhite));
+    EXPECT_GT(ColorCount(picture, cells(8, 4), clWhite), 0);
+    // Yellow letters on navy stand out as they are.
+    EXPECT_GT(ColorCount(picture, cells(12, 4), clNavy), 0);
+    EXPECT_GT(ColorCount(picture, cells(12, 4), clYellow), 0);
+}
+
+TEST_F(BigTextPictureTest, ARunTooCloseToItsGroundIsShifted)
+{
+    const TTextRun whiteOnWhite[] = {{0, 5, 0, rcForeground, clWhite, clWhite}};
+    view->AddLine("Hello", clBlack, clWhite, true, whiteOnWhite);
+    const QImage picture = Picture();
+    const QRect text(0, 0, 5 * view->CharWidth(), view->LineHeight());
+    EXPECT_LT(ColorCount(picture, text, clWhite), text.width() * text.height()) << "the letters show";
+}
+
+// The line's own style (the program marks lines with it) stays under the
+// runs' looks.
+TEST_F(BigTextPictureTest, RunsKeepTheLinesOwnStyle)
+{
+    const TTextRun red[] = {{0, 5, 0, rcForeground, clRed, clWhite}};
+    view->AddStyledLine("Hello", clBlack, clWhite, tjLeft, 0, red);
+    view->AddStyledLine("Hello", clBlack, clWhite, tjLeft, fsItalic, red);
+    const QImage picture = Picture();
+    EXPECT_NE(picture.copy(Row(0)), picture.copy(Row(1)));
+    EXPECT_GT(ColorCount(picture, Row(1), clRed), 0);
+}
+
 TEST_F(BigTextPictureTest, PartlyVisibleRowUnderTheLastFullRowIsDrawn)
 {
     SetRows(10, view->LineHeight() / 2);

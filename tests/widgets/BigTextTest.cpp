@@ -269,6 +269,41 @@ TEST_F(BigTextTest, StoredLinesKeepTheirTextAndColours)
     EXPECT_EQ(view->LineAttributes(0).FontStyle, fsItalic);
 }
 
+TEST_F(BigTextTest, RunsAreStoredWithTheirLineAndKeepToItsText)
+{
+    const TTextRun runs[] = {
+        {0, 2, fsBold, 0, clBlack, clWhite},
+        {2, 0, fsItalic, 0, clBlack, clWhite},           // empty: left out
+        {3, 200, 0, rcForeground, clRed, clWhite},        // cut where the text ends
+        {9, 1, fsUnderline, 0, clBlack, clWhite},         // past the text: left out
+    };
+    // The stored text ends at a NUL, and so do its runs.
+    const TTextRun whole[] = {{0, 8, fsBold, 0, clBlack, clWhite}};
+    view->AddLine(ShortString(std::string_view("ab\0cdefg", 8)), clBlue, clWhite, true, whole);
+    view->AddStyledLine("abcdefg", clBlue, clWhite, tjLeft, fsItalic, runs);
+    view->AddLine("plain", clBlue, clWhite, true);
+
+    EXPECT_EQ(view->LineText(0), "ab");
+    ASSERT_EQ(view->LineRuns(0).size(), 1u);
+    EXPECT_EQ(view->LineRuns(0)[0].Length, 2);
+    const std::span<const TTextRun> kept = view->LineRuns(1);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], runs[0]);
+    EXPECT_EQ(kept[1], (TTextRun{3, 4, 0, rcForeground, clRed, clWhite}));
+    EXPECT_EQ(view->LineText(1), "abcdefg");
+    EXPECT_EQ(view->LineAttributes(1).FontStyle, fsItalic);
+    EXPECT_TRUE(view->LineRuns(2).empty());
+    EXPECT_EQ(view->LineText(2), "plain");
+
+    // The runs go and come with their lines.
+    TBigText other;
+    other.ExchangeLines(*view);
+    ASSERT_EQ(other.LineRuns(1).size(), 2u);
+    other.KeepNewest(2);
+    EXPECT_EQ(other.LineRuns(0).size(), 2u);
+    EXPECT_EQ(other.LineText(0), "abcdefg");
+}
+
 TEST_F(BigTextTest, LineSettersOutsideTheLinesAreRangeErrors)
 {
     AddLines(3);
