@@ -76,7 +76,13 @@ void playTalk()
         ":irc.chatova.local 353 NickName1 = #chat :NickName1 Chatty @Ann Bob",
         ":irc.chatova.local 366 NickName1 #chat :End of NAMES list",
         ":Chatty!~chatty@127.0.0.1 PRIVMSG #chat :Hello NickName1, welcome to #chat!",
-        ":Ann!~ann@127.0.0.1 PRIVMSG #chat :Has anyone tried the new release?",
+        ":Ann!~ann@127.0.0.1 PRIVMSG #chat :Has anyone tried the \x02new release\x02?",
+        // Other clients' formatting codes, drawn: colours of both palettes,
+        // a colour too light for the pane shifted, and the styles.
+        ":Bob!~bob@127.0.0.1 PRIVMSG #chat :\x03" "04red\x03 \x03" "03green\x03 \x03" "12,08blue on yellow\x03 "
+        "\x03" "52extended\x03 \x03" "08yellow\x03 \x03" "00,01 white on black ",
+        ":Ann!~ann@127.0.0.1 PRIVMSG #chat :\x02" "bold\x02 \x1f" "underline\x1f \x16reverse\x16 \x1d" "italic\x1d "
+        "\x1e" "strike\x1e\x0f and plain",
     };
     for (const char* line : received)
         IRCForm->ReceiveChunk(ShortString(line) + "\r\n");

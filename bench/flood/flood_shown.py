@@ -215,12 +215,15 @@ class Run:
 
 # ------------------------------------------------------------------ clients
 SPREAD_CHANNELS = 20
+# The messages carry formatting codes (--formatted).
+FORMATTED = False
 
 
 def run_chatova(program, n, page, keys=False, timeout=900, channels=1):
     run = Run(n, page)
     try:
-        run.start_server("--accept-any-pong", "--delay", str(DELAY), "--channels", str(channels))
+        run.start_server("--accept-any-pong", "--delay", str(DELAY), "--channels", str(channels),
+                         *(["--formatted"] if FORMATTED else []))
         config = os.path.join(run.tmp, "config", "chatova")
         os.makedirs(config)
         with open(os.path.join(config, "CHATOVA.INI"), "w") as f:
@@ -348,7 +351,11 @@ def main():
     ap.add_argument("--no-hexchat", action="store_true")
     ap.add_argument("--no-long", action="store_true", help="leave out the run with the long burst")
     ap.add_argument("--json-out", help="append every run's figures to this file")
+    ap.add_argument("--formatted", action="store_true",
+                    help="the program's messages carry bold and colour codes (HexChat's stay plain)")
     a = ap.parse_args()
+    global FORMATTED
+    FORMATTED = a.formatted
     kinds = ["chat", "spread", "hidden"] + (["before"] if a.before else []) + ([] if a.no_hexchat else ["hexchat"])
     results = {k: [] for k in kinds}
 
