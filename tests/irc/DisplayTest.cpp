@@ -186,19 +186,19 @@ TEST_F(PipelineTest, FormattingTurnedOffIsLeftOut)
     EXPECT_TRUE(systemPane()->LineRuns(0).empty());
 }
 
-// A look that goes over a wrap goes on in the next row, after its indent.
-TEST_F(PipelineTest, ALookGoesOnPastTheWrap)
+// A look that goes over the end of a pane line goes on in the next line,
+// after its indent.
+TEST_F(PipelineTest, ALookGoesOnPastTheEndOfALine)
 {
-    dialogPane()->resize(517, 225);
-    form().AddDialogMsg("bob", LineString(std::string(45, 'x') + " \x03" "04,01red text\x03 after"));
-    ASSERT_EQ(TextsOf(dialogPane()), (std::vector<std::string>{"[bob      ] " + std::string(45, 'x') + " red ",
+    form().AddDialogMsg("bob", LineString(std::string(236, 'x') + " \x03" "04,01red text\x03 after"));
+    ASSERT_EQ(TextsOf(dialogPane()), (std::vector<std::string>{"[bob      ] " + std::string(236, 'x') + " red ",
                                                               indent + "text after"}));
     const TTextRun red{0, 0, 0, rcForeground | rcBackground, clRed, clBlack};
     auto runsOf = [&](int32_t line) {
         return std::vector<TTextRun>(dialogPane()->LineRuns(line).begin(), dialogPane()->LineRuns(line).end());
     };
     TTextRun head = red;
-    head.Start = 12 + 46;
+    head.Start = 12 + 237;
     head.Length = 4;
     TTextRun rest = red;
     rest.Start = 12;
@@ -216,13 +216,16 @@ TEST_F(PipelineTest, SearchFindsTheTextAcrossItsCodes)
 }
 
 // Each conversation line starts with the time it came in, grey, in a
-// column of its own; its further rows leave that column blank.
+// column of its own; the pane's wrapped rows and the further lines of a
+// long text start beneath the text beside the columns.
 TEST_F(PipelineTest, ConversationLinesCarryTheirTime)
 {
-    form().PaneLook.Times = true;
-    dialogPane()->resize(517, 225);
+    TimesByDefault = true; // the program's own default, not the tests'
+    form().FormActivate();
+    ASSERT_TRUE(form().PaneLook.Times);
+    EXPECT_EQ(dialogPane()->WrapIndent(), 18);
     const QTime before = QTime::currentTime();
-    form().AddDialogMsg("bob", LineString(std::string(40, 'x') + " " + std::string(8, 'y')));
+    form().AddDialogMsg("bob", LineString(std::string(300, 'x')));
     form().AddSystemMsg("*** no time here");
     const QTime after = QTime::currentTime();
 
@@ -231,13 +234,19 @@ TEST_F(PipelineTest, ConversationLinesCarryTheirTime)
     const std::string stamp = texts[0].substr(0, 6);
     EXPECT_TRUE(stamp == before.toString("HH:mm ").toStdString() || stamp == after.toString("HH:mm ").toStdString())
         << stamp;
-    // Six characters fewer beside the columns: 44 of 50, so the 49 wrap.
-    EXPECT_EQ(texts[0].substr(6), "[bob      ] " + std::string(40, 'x') + " ");
-    EXPECT_EQ(texts[1], std::string(18, ' ') + std::string(8, 'y'));
+    EXPECT_EQ(texts[0].substr(6), "[bob      ] " + std::string(237, 'x'));
+    EXPECT_EQ(texts[1], std::string(18, ' ') + std::string(63, 'x'));
     ASSERT_FALSE(dialogPane()->LineRuns(0).empty());
     EXPECT_EQ(dialogPane()->LineRuns(0)[0], (TTextRun{0, 5, 0, rcForeground, clGray, clWhite}));
     EXPECT_TRUE(dialogPane()->LineRuns(1).empty());
     EXPECT_EQ(TextsOf(systemPane()), std::vector<std::string>{"*** no time here"});
+}
+
+TEST_F(PipelineTest, WithoutTimesTheWrappedRowsStartAtTheNickColumn)
+{
+    form().FormActivate();
+    EXPECT_FALSE(form().PaneLook.Times);
+    EXPECT_EQ(dialogPane()->WrapIndent(), 12);
 }
 
 TEST_F(PipelineTest, TimesMoveTheLooksOfTheText)
