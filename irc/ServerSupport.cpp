@@ -67,6 +67,8 @@ void TServerSupport::ReadISupport(const std::vector<std::string_view>& parameter
             }
         } else if (name == "CHANTYPES") {
             channelTypes = unset ? defaults.channelTypes : std::string(value);
+        } else if (name == "NETWORK") {
+            network = unset ? std::string() : std::string(value);
         } else if (name == "MODES") {
             modesPerLine = unset ? defaults.modesPerLine : limitOf(value);
         } else if (name == "TARGMAX") {

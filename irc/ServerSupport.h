@@ -34,6 +34,9 @@ struct TServerSupport {
     // 005 TARGMAX: the targets one line of a command may name, by command in
     // capitals; nothing means no limit.
     std::map<std::string, std::optional<int>, std::less<>> targetsPerLine;
+    // 005 NETWORK: the name of the network the server belongs to; empty
+    // while it has not said.
+    std::string network;
 
     // The parameters of a 004 reply after the own nick: server name,
     // version, user modes, channel modes, and what a server adds.

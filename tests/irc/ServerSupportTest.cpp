@@ -86,6 +86,14 @@ TEST(ServerSupport, InspircdOffersEveryBoxAndTwentyModesALine)
     EXPECT_EQ(support.TargetsPerLine("LIST"), 1);
     EXPECT_TRUE(support.IsChannelName("#chat"));
     EXPECT_FALSE(support.IsChannelName("&local")) << "only # is a channel there";
+    EXPECT_EQ(support.network, "Testnet");
+}
+
+TEST(ServerSupport, TheNetworkIsNamedUntilTheServerTakesItBack)
+{
+    EXPECT_EQ(TServerSupport().network, "") << "not said";
+    EXPECT_EQ(after({"NETWORK=Libera.Chat :are supported"}).network, "Libera.Chat");
+    EXPECT_EQ(after({"NETWORK=Libera.Chat :are supported", "-NETWORK :are supported"}).network, "");
 }
 
 TEST(ServerSupport, ChannelNamesBeginWithHashOrAmpersandUntilTheServerSaysOtherwise)
