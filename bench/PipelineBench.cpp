@@ -55,6 +55,13 @@ std::vector<ShortString> Burst(int messages)
     return SocketReads(bytes);
 }
 
+// A dialog pane line's text after its nick column (and the time before it).
+std::string_view afterNickColumn(std::string_view line)
+{
+    const size_t end = line.find("] ");
+    return end == std::string_view::npos ? line : line.substr(end + 2);
+}
+
 // Each read is one event of the loop; the panes' pending paints run after
 // it, as they would before the next read.
 void ReceivedBurstToPanes(benchmark::State& state)
@@ -80,7 +87,7 @@ void ReceivedBurstToPanes(benchmark::State& state)
         if (log.LineText(i) != ShortString(Message(messages - log.Count() + i)))
             return state.SkipWithError("the traffic log lost or reordered a message");
     for (int32_t i = 0; i < dialog.Count(); ++i)
-        if (!Message(messages - dialog.Count() + i).ends_with(dialog.LineText(i).view().substr(12)))
+        if (!Message(messages - dialog.Count() + i).ends_with(afterNickColumn(dialog.LineText(i).view())))
             return state.SkipWithError("the dialog pane lost or reordered a message");
     if (!dialog.Following() || dialog.LastShownLine() != dialog.Count() - 1)
         state.SkipWithError("the dialog pane does not end with the last message");
@@ -134,7 +141,7 @@ void ReceivedBurstOverTwentyChannels(benchmark::State& state)
     for (int c = 0; c < Channels; ++c) {
         const TBigText& pane = all.Pane(*all.Find(ChannelOfMessage(c)));
         const int last = messages - Channels + c;
-        if (pane.Count() == 0 || !Message(last, 80, ChannelOfMessage(c)).ends_with(pane.LineText(pane.Count() - 1).view().substr(12)))
+        if (pane.Count() == 0 || !Message(last, 80, ChannelOfMessage(c)).ends_with(afterNickColumn(pane.LineText(pane.Count() - 1).view())))
             return state.SkipWithError("a conversation lost its last message");
     }
     state.SetItemsProcessed(state.iterations() * messages);

@@ -8,6 +8,7 @@
 #include "widgets/BigText.h"
 
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QTime>
 #include <algorithm>
 #include <vector>
@@ -103,11 +104,27 @@ struct TimeColumn {
     ShortString further;
 };
 
+// The local time as the column shows it. Reading the local time asks the
+// system for its time zone, which stats a file every time: a flood would
+// spend most of its time there. So the text is made once a minute; local
+// minutes start with the universal ones in every zone in use.
+const ShortString& minuteNow()
+{
+    static ShortString shown;
+    static qint64 validUntil = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now >= validUntil || now < validUntil - 60000) {
+        shown = ShortString::fromQString(QTime::currentTime().toString(QStringLiteral("HH:mm ")));
+        validUntil = (now / 60000 + 1) * 60000;
+    }
+    return shown;
+}
+
 TimeColumn timeColumnOf(const TPaneLook& look)
 {
     if (!look.Times)
         return {};
-    return {ShortString::fromQString(QTime::currentTime().toString(QStringLiteral("HH:mm "))), NoTime};
+    return {minuteNow(), NoTime};
 }
 
 // One line of a text: its part from byte `from` of the text without the
