@@ -18,6 +18,7 @@ bool FormInitialised = false;
 bool EndedHere = false;
 TServerSupport ServerSupport;
 TAccountLogin AccountLogin;
+TAccountSecrets AccountSecrets;
 
 int16_t DesignWidth = 0;
 int16_t DesignHeight = 0;
@@ -62,6 +63,7 @@ void ResetConnectionState()
     EndedHere = false;
     ServerSupport = {};
     AccountLogin = {};
+    AccountSecrets = {};
     DesignWidth = 0;
     DesignHeight = 0;
     DesignLefts.fill(0);

@@ -52,6 +52,10 @@ struct TAccountLogin {
     TAccountSettings Account;
 };
 extern TAccountLogin AccountLogin;
+// The passwords fetched from the secret store or asked for when the user
+// connected (irc/AccountSecrets.h), for that connection and its
+// reconnects; Disconnect forgets them.
+extern TAccountSecrets AccountSecrets;
 
 // The main window's proportional resizing reference.
 extern int16_t DesignWidth;
@@ -75,6 +79,7 @@ struct TConnectionTimes {
     int WakeAnswer = 10000; // for the answer to the probe sent after the machine woke
     int CapAnswer = 3000;   // for each answer of the capability negotiation
     int SaslAnswer = 15000; // for the account login to end
+    int SecretAnswer = 10000; // for the secret store's answer at connect
 };
 extern TConnectionTimes ConnectionTimes;
 // What the received lines waiting behind an open box may take

@@ -3,6 +3,7 @@
 #include "ConnectionState.h"
 #include "Setup.h"
 #include "dialogs/Ircconn.h"
+#include "irc/AccountSecrets.h"
 #include "irc/ChannelActions.h"
 #include "irc/Conversations.h"
 #include "irc/WaitingEchoes.h"
@@ -160,6 +161,7 @@ TIRCForm::TIRCForm(QWidget* parent) : QMainWindow(parent), serverInput(std::make
     // A coarse timer may run out a twentieth early; the wait is a minimum.
     ReconnectTimer->setTimerType(Qt::PreciseTimer);
     connect(ReconnectTimer, &QTimer::timeout, this, &TIRCForm::ReconnectNow);
+    SecretFetch = new TSecretFetch(this);
     CapTimer = new QTimer(this);
     CapTimer->setObjectName(QStringLiteral("CapTimer"));
     CapTimer->setSingleShot(true);
@@ -289,6 +291,7 @@ void TIRCForm::FormActivate(QObject*)
     SetupDlg->tNickName2->setText(ReadPersonalSetting(settings, TPersonalSetting::NickName2));
     SetupDlg->tServerName->setText(ReadPersonalSetting(settings, TPersonalSetting::DefaultServer));
     SetupDlg->tChannel->setText(ReadPersonalSetting(settings, TPersonalSetting::DefaultChannel));
+    SetupDlg->ReadAccountPage(settings);
 
     // A settings file that cannot be written would fail here at every
     // activation, and closing the error box activates the window again: the

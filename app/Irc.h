@@ -224,10 +224,13 @@ public slots:
     void Connect1Click(QObject* Sender = nullptr);
     // The connect dialog's OK: the connection there is ends without QUIT,
     // every conversation ends and the panes, the lists and the channel
-    // fields are emptied, and a connection to Host and Port (over TLS when
-    // Secure) is opened; the status box shows it connecting. It is the
-    // server a loss reconnects to.
+    // fields are emptied, the passwords the account settings keep outside
+    // the file are fetched (irc/AccountSecrets.h), and a connection to Host
+    // and Port (over TLS when Secure) is opened; the status box shows it
+    // connecting. It is the server a loss reconnects to.
     void OpenConnection(const ShortString& Host, uint16_t Port, bool Secure);
+    // Its socket opened once the passwords are in.
+    void OpenFetchedConnection();
     // The socket part of it, also for an attempt to reconnect.
     void OpenSocket(const ShortString& Host, uint16_t Port, bool Secure);
     // The connection is up: the login steps start half a second later.
@@ -336,6 +339,8 @@ public:
     // Runs out when the server's answer in the capability negotiation or
     // the account login is overdue.
     class QTimer* CapTimer = nullptr;
+    // Fetches the passwords of the secret store before a connection opens.
+    class TSecretFetch* SecretFetch = nullptr;
     // Runs out when the next waiting line of the send queue is due.
     class QTimer* SendQueueTimer = nullptr;
     // Tells when the machine woke from a sleep.

@@ -94,6 +94,9 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent)
     const QSize client(width(), height() + TabbedNotebook1->tabBar()->sizeHint().height() + 2 * frame);
     TabbedNotebook1->resize(client);
     setFixedSize(client);
+    // Enter presses the OK of the page shown.
+    connect(TabbedNotebook1, &QTabWidget::currentChanged, this,
+            [this](int page) { (TabbedNotebook1->widget(page) == AccountPage ? AccountOKBtn : OKBtn)->setDefault(true); });
     // This dialog keeps its own place instead of the centre of the screen.
     move(208, 160);
 }
@@ -108,6 +111,7 @@ void TSetupDlg::OKBtnClick(QObject*)
     WritePersonalSetting(settings, TPersonalSetting::NickName2, tNickName2->text());
     WritePersonalSetting(settings, TPersonalSetting::DefaultServer, tServerName->text());
     WritePersonalSetting(settings, TPersonalSetting::DefaultChannel, tChannel->text());
+    WriteAccountPage(settings);
     hide();
 }
 

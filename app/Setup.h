@@ -1,5 +1,6 @@
 #pragma once
 
+#include "irc/AccountSettings.h"
 #include "platform/Binder.h"
 #include "platform/IniFile.h"
 #include "ui_Setup.h"
@@ -16,15 +17,33 @@ public:
     // The form's event bindings, for the test that every binding resolves.
     const TBinder& Binder() const { return binder; }
 
+    // The Account page (app/AccountPage.cpp) from the account settings;
+    // the password fields are empty and say where the passwords are kept.
+    void ReadAccountPage(const TIniFile& settings);
+    // Writes the Account page: the settings to the file, a password typed
+    // to the desktop's secret store (in the background; the file keeps
+    // only the mark that it is there), a password emptied is forgotten.
+    void WriteAccountPage(TIniFile& settings);
+    // Passwords still on their way to the secret store.
+    bool SavingSecrets() const { return secretsSaving > 0; }
+
 public slots:
-    // Writes the five personal settings to the file, then hides the dialog.
-    // A write that fails shows its error in the default error box and
-    // leaves the dialog open.
+    // Writes the five personal settings and the Account page's settings to
+    // the file, then hides the dialog. A write that fails shows its error
+    // in the default error box and leaves the dialog open. OK and Cancel
+    // are on every page and act on the whole dialog.
     void OKBtnClick(QObject* Sender = nullptr);
     // Hides the dialog; nothing is written.
     void CancelBtnClick(QObject* Sender = nullptr);
+    // The login chosen enables the fields it uses (app/AccountPage.cpp).
+    void tMechanismClick(QObject* Sender = nullptr);
+    // "...": a file chooser for the client certificate and for its key.
+    void CertificateBtnClick(QObject* Sender = nullptr);
+    void KeyBtnClick(QObject* Sender = nullptr);
 
 private:
+    void saveSecret(TIniFile& settings, TAccountSecret secret, const QString& value);
+    int secretsSaving = 0;
     TBinder binder{this}; // last: destroyed first (platform/Binder.h)
 };
 

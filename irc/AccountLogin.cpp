@@ -258,7 +258,7 @@ bool credentialsAsked(TIRCForm& form, int at)
 void TIRCForm::BeginCapabilities()
 {
     AccountLogin = {};
-    AccountLogin.Account = ReadAccountSettings(SettingsFile());
+    AccountLogin.Account = ReadAccountSettings(SettingsFile(), AccountSecrets);
     if (ServerSocket && ServerSocket->Secure() && !account().Certificate.isEmpty())
         AddSystemMsg(LineString::fromQString(QStringLiteral("*** ") + fingerprintText()));
     const QByteArray serverPassword = AccountLogin.Account.ServerPassword.toUtf8();

@@ -6,6 +6,7 @@
 // connect time-out, a connection the server closed, and the Disconnect and
 // Exit commands. What follows a loss when the program reconnects by itself
 // is in Reconnect.cpp.
+#include "AccountSecrets.h"
 #include "Conversations.h"
 #include "ServerHost.h"
 #include "ServerInput.h"
@@ -97,7 +98,26 @@ void TIRCForm::OpenConnection(const ShortString& Host, uint16_t Port, bool Secur
     Reconnection.Host = Host;
     Reconnection.Port = Port;
     Reconnection.Secure = Secure;
-    OpenSocket(Host, Port, Secure);
+    AccountSecrets = {};
+    // With nothing to fetch, the socket opens at once, as it always did.
+    SecretFetch->Start(
+        ReadAccountSettings(SettingsFile()), [this] { OpenFetchedConnection(); }, [this] { ConnectFailed(); });
+    if (SecretFetch->Running()) {
+        CommonDlg->ShowStatus(QStringLiteral("Reading the passwords ............."));
+        CommonDlg->show();
+    }
+}
+
+void TIRCForm::OpenFetchedConnection()
+{
+    // Also from the secret store's answer, where the connect dialog's
+    // guard does not close the attempt on a failure.
+    try {
+        OpenSocket(Reconnection.Host, Reconnection.Port, Reconnection.Secure);
+    } catch (...) {
+        ConnectFailed();
+        throw;
+    }
     CommonDlg->ShowStatus(QStringLiteral("Connecting ............."));
     CommonDlg->show();
 }
@@ -286,6 +306,8 @@ void TIRCForm::EndAttempt()
 void TIRCForm::Disconnect1Click(QObject*)
 {
     StopReconnecting();
+    SecretFetch->Cancel();
+    AccountSecrets = {};
     EndedHere = true;
     SendMsgToServer("QUIT");
     // In every state of the attempt: a connect under way, a handshake, a

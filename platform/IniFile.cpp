@@ -190,6 +190,12 @@ qsizetype findKey(const Lines& lines, Range range, const QString& key)
     return -1;
 }
 
+// The line of the key in the section, or -1.
+qsizetype findKeyLine(const Lines& lines, const Range& range, const QString& key)
+{
+    return range.header < 0 ? -1 : findKey(lines, range, key);
+}
+
 void save(const QString& fileName, const Content& stored)
 {
     auto failure = [&](const QString& reason) {
@@ -233,7 +239,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     return valueText(entryOf(lines[at])->value, maxBytes);
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value, int maxBytes)
 {
     Content content = load(fileName);
     Lines& lines = content.lines;
@@ -245,7 +251,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         bytes.truncate(cut);
     if (const qsizetype cut = bytes.indexOf('\r'); cut >= 0)
         bytes.truncate(cut);
-    bytes = Utf8Cut(bytes, ShortString::MaxLength);
+    bytes = Utf8Cut(bytes, maxBytes);
 
     const Range range = findSection(lines, section);
     if (range.header < 0) {
@@ -264,6 +270,62 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
         lines.insert(insertAt, key.toUtf8() + '=' + bytes + lineEnd);
     }
     save(fileName, content);
+}
+
+void TIniFile::WriteComment(const QString& section, const QString& key, const QString& text)
+{
+    Content content = load(fileName);
+    Lines& lines = content.lines;
+    const qsizetype at = findKeyLine(lines, findSection(lines, section), key);
+    if (at < 0)
+        return;
+    const QByteArray lineEnd = lines[at].endsWith('\r') ? "\r" : "";
+    const QByteArray comment = "; " + text.toUtf8() + lineEnd;
+    if (lines[at - 1] == comment)
+        return;
+    lines.insert(at, comment);
+    save(fileName, content);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    Content content = load(fileName);
+    Lines& lines = content.lines;
+    const Range range = findSection(lines, section);
+    const qsizetype at = findKeyLine(lines, range, key);
+    if (at < 0)
+        return;
+    qsizetype first = at;
+    while (first > range.header + 1 && lines[first - 1].trimmed().startsWith(';'))
+        --first;
+    lines.remove(first, at - first + 1);
+    save(fileName, content);
+}
+
+void TIniFile::RestrictToOwner()
+{
+    auto failure = [&](const QString& reason) {
+        return Exception(
+            QStringLiteral("Cannot make the settings file %1 private: %2").arg(nameOf(fileName), reason));
+    };
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw failure(QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
+    // Created without rights for others, and then set on the open handle:
+    // a file that was there keeps its contents and loses the others' rights.
+    const int handle = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+    if (handle < 0)
+        throw failure(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    const bool regular = ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode);
+    const int changed = regular ? ::fchmod(handle, S_IRUSR | S_IWUSR) : -1;
+    const int error = errno;
+    ::close(handle);
+    if (!regular)
+        throw failure(QStringLiteral("it is not a regular file"));
+    if (changed != 0)
+        throw failure(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const

@@ -24,8 +24,22 @@ public:
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue,
                        int maxBytes = DefaultMaxValue) const;
     // Raises Exception, naming the file, when the file cannot be read or
-    // cannot be written; the file then keeps its earlier contents.
-    void WriteString(const QString& section, const QString& key, const QString& value);
+    // cannot be written; the file then keeps its earlier contents. The
+    // value is cut at maxBytes, as it is read.
+    void WriteString(const QString& section, const QString& key, const QString& value,
+                     int maxBytes = DefaultMaxValue);
+    // Puts the comment "; " + text on the line above the key, unless it is
+    // there already; a key the section does not hold gets none. Comments on
+    // the lines right above a key belong to it. Raises as WriteString.
+    void WriteComment(const QString& section, const QString& key, const QString& text);
+    // Removes the key and its comments; a file without it stays untouched.
+    // Raises as WriteString.
+    void DeleteKey(const QString& section, const QString& key);
+    // Makes the file readable and writable by its owner only, creating it
+    // (empty) when it is missing; later writes keep it so. For a file that
+    // is to hold a secret: call it before writing the secret. Raises
+    // Exception, naming the file, when that fails.
+    void RestrictToOwner();
     // The section's entries in file order, each as key + "=" + value.
     QStringList ReadSectionValues(const QString& section) const;
 

@@ -65,7 +65,9 @@ private:
         const std::unique_ptr<QInputDialog> box = MakeInputBox(caption, prompt, value, echo == QLineEdit::Password);
         if (box->exec() != QDialog::Accepted)
             return false;
-        value = QString::fromUtf8(Utf8Cut(box->textValue().toUtf8(), ShortString::MaxLength));
+        // A secret is cut by its caller, to its own bound.
+        value = echo == QLineEdit::Password ? box->textValue()
+                                            : QString::fromUtf8(Utf8Cut(box->textValue().toUtf8(), ShortString::MaxLength));
         return true;
     }
 };
@@ -159,9 +161,12 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
     return current->Input(caption, prompt, value);
 }
 
-bool PasswordQuery(const QString& caption, const QString& prompt, QString& value)
+bool PasswordQuery(const QString& caption, const QString& prompt, QString& value, int maxBytes)
 {
-    return current->MaskedInput(caption, prompt, value);
+    if (!current->MaskedInput(caption, prompt, value))
+        return false;
+    value = QString::fromUtf8(Utf8Cut(value.toUtf8(), maxBytes));
+    return true;
 }
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& preset)

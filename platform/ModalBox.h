@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShortString.h"
+
 #include <QString>
 #include <memory>
 
@@ -43,8 +45,10 @@ bool ChoiceDlg(const QString& text, TMsgDlgType type, const QString& accept);
 // A box with a caption, a prompt and one edit field preset with value;
 // the edited text is at most 255 bytes.
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
-// As InputQuery, for a secret: what is typed is shown masked.
-bool PasswordQuery(const QString& caption, const QString& prompt, QString& value);
+// As InputQuery, for a secret: what is typed is shown masked, and cut at
+// maxBytes.
+bool PasswordQuery(const QString& caption, const QString& prompt, QString& value,
+                   int maxBytes = ShortString::MaxLength);
 // As InputQuery, but returns the preset value when the box is cancelled.
 QString InputBox(const QString& caption, const QString& prompt, const QString& preset);
 

@@ -1,7 +1,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by the tools; runs apt-get through sudo when not root.
 chatova_packages=(qt6-base-dev qt6-base-dev-tools cmake g++ ninja-build libgtest-dev googletest
-  libbenchmark-dev fonts-liberation xvfb xauth xclip xdotool openbox dbus-daemon ngircd inspircd atheme-services znc m4 clang libclang-rt-14-dev libssl-dev ca-certificates
+  libbenchmark-dev fonts-liberation xvfb xauth xclip xdotool openbox dbus-daemon qtkeychain-qt6-dev gnome-keyring libsecret-tools ngircd inspircd atheme-services znc m4 clang libclang-rt-14-dev libssl-dev ca-certificates
   desktop-file-utils appstream dpkg-dev)
 
 chatova_install_missing() {

@@ -88,11 +88,13 @@ QString captionOf(const QWidget* control)
     return {};
 }
 
-TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndHint)
+// Each control of the table on the form: its kind, page, place, caption and hint.
+template <size_t N>
+void expectControls(const QWidget* form, const Control (&table)[N])
 {
-    for (const Control& c : controls) {
+    for (const Control& c : table) {
         SCOPED_TRACE(c.name);
-        auto* control = IRCForm->findChild<QWidget*>(QString::fromLatin1(c.name));
+        auto* control = form->findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->inherits(c.kind)) << control->metaObject()->className();
         ASSERT_NE(control->parentWidget(), nullptr);
@@ -101,6 +103,11 @@ TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndHint)
         EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
         EXPECT_EQ(control->toolTip(), QString::fromUtf8(c.hint));
     }
+}
+
+TEST_F(LayoutTest, EveryControlHasItsPlaceCaptionAndHint)
+{
+    expectControls(IRCForm, controls);
 }
 
 TEST_F(LayoutTest, TheWindowAndItsNotebook)
@@ -487,8 +494,14 @@ TEST_F(LayoutTest, MenusAndButtonsAreBoundToTheirHandlers)
     std::sort(expected.begin(), expected.end(), byName);
     EXPECT_EQ(bindingsOf(IRCForm), expected);
 
-    const std::vector<Binding> preferences = {{"CancelBtn", "OnClick", "CancelBtnClick"},
-                                              {"OKBtn", "OnClick", "OKBtnClick"}};
+    std::vector<Binding> preferences = {{"CancelBtn", "OnClick", "CancelBtnClick"},
+                                        {"OKBtn", "OnClick", "OKBtnClick"},
+                                        {"AccountCancelBtn", "OnClick", "CancelBtnClick"},
+                                        {"AccountOKBtn", "OnClick", "OKBtnClick"},
+                                        {"CertificateBtn", "OnClick", "CertificateBtnClick"},
+                                        {"KeyBtn", "OnClick", "KeyBtnClick"},
+                                        {"tMechanism", "OnClick", "tMechanismClick"}};
+    std::sort(preferences.begin(), preferences.end(), byName);
     EXPECT_EQ(bindingsOf(SetupDlg), preferences);
 }
 
@@ -542,8 +555,9 @@ TEST_F(LayoutTest, PreferenceDialog)
     EXPECT_EQ(SetupDlg->font().family(), QStringLiteral("System"));
     EXPECT_EQ(SetupDlg->font().pointSize(), 10);
     EXPECT_EQ(SetupDlg->TabbedNotebook1->geometry(), SetupDlg->rect());
-    ASSERT_EQ(SetupDlg->TabbedNotebook1->count(), 1);
+    ASSERT_EQ(SetupDlg->TabbedNotebook1->count(), 2);
     EXPECT_EQ(SetupDlg->TabbedNotebook1->tabText(0), QStringLiteral("Personal"));
+    EXPECT_EQ(SetupDlg->TabbedNotebook1->tabText(1), QStringLiteral("Account"));
 
     const Control fields[] = {
         {"Label1", "PersonalPage", "QLabel", {8, 28, 72, 16}, "Real Name", ""},
@@ -559,15 +573,7 @@ TEST_F(LayoutTest, PreferenceDialog)
         {"OKBtn", "PersonalPage", "QPushButton", {108, 230, 77, 27}, "OK", ""},
         {"CancelBtn", "PersonalPage", "QPushButton", {228, 230, 77, 27}, "Cancel", ""},
     };
-    for (const Control& c : fields) {
-        SCOPED_TRACE(c.name);
-        auto* control = SetupDlg->findChild<QWidget*>(QString::fromLatin1(c.name));
-        ASSERT_NE(control, nullptr);
-        EXPECT_TRUE(control->inherits(c.kind));
-        EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        EXPECT_EQ(control->geometry(), c.place);
-        EXPECT_EQ(captionOf(control), QString::fromLatin1(c.caption));
-    }
+    expectControls(SetupDlg, fields);
     SetupDlg->show();
     for (QPushButton* button : {SetupDlg->OKBtn, SetupDlg->CancelBtn}) {
         EXPECT_EQ(button->font().family(), QStringLiteral("MS Sans Serif"));
@@ -578,6 +584,44 @@ TEST_F(LayoutTest, PreferenceDialog)
         EXPECT_TRUE(SetupDlg->PersonalPage->rect().contains(button->geometry())) << testing::PrintToString(SetupDlg->PersonalPage->rect());
     }
     EXPECT_TRUE(SetupDlg->OKBtn->isDefault());
+}
+
+// The Account page in the Personal page's style: labels at the left, the
+// fields in one column, OK and Cancel where the Personal page has them.
+TEST_F(LayoutTest, AccountPage)
+{
+    const Control fields[] = {
+        {"Label6", "AccountPage", "QLabel", {8, 18, 90, 16}, "Login", ""},
+        {"tMechanism", "AccountPage", "QComboBox", {116, 14, 121, 24}, "None", ""},
+        {"Label7", "AccountPage", "QLabel", {8, 48, 100, 16}, "Account Name", ""},
+        {"tAccountName", "AccountPage", "QLineEdit", {116, 44, 265, 24}, "", ""},
+        {"Label8", "AccountPage", "QLabel", {8, 78, 70, 16}, "Password", ""},
+        {"tPassword", "AccountPage", "QLineEdit", {116, 74, 265, 24}, "", ""},
+        {"Label9", "AccountPage", "QLabel", {8, 108, 80, 16}, "Certificate", ""},
+        {"tCertificate", "AccountPage", "QLineEdit", {116, 104, 233, 24}, "", ""},
+        {"CertificateBtn", "AccountPage", "QPushButton", {353, 104, 28, 24}, "...", "Choose the client certificate (PEM)"},
+        {"Label10", "AccountPage", "QLabel", {8, 138, 40, 16}, "Key", ""},
+        {"tKey", "AccountPage", "QLineEdit", {116, 134, 233, 24}, "", ""},
+        {"KeyBtn", "AccountPage", "QPushButton", {353, 134, 28, 24}, "...", "Choose the certificate's private key (PEM)"},
+        {"Label11", "AccountPage", "QLabel", {8, 168, 100, 16}, "If Login Fails", ""},
+        {"tOnFailure", "AccountPage", "QComboBox", {116, 164, 265, 24}, "Go on without the account", ""},
+        {"Label12", "AccountPage", "QLabel", {8, 198, 108, 16}, "Server Password", ""},
+        {"tServerPassword", "AccountPage", "QLineEdit", {116, 194, 265, 24}, "", ""},
+        {"AccountOKBtn", "AccountPage", "QPushButton", {108, 230, 77, 27}, "OK", ""},
+        {"AccountCancelBtn", "AccountPage", "QPushButton", {228, 230, 77, 27}, "Cancel", ""},
+    };
+    IRCForm->FormActivate();
+    expectControls(SetupDlg, fields);
+    // What is typed into a password field is never shown.
+    EXPECT_EQ(SetupDlg->tPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(SetupDlg->tServerPassword->echoMode(), QLineEdit::Password);
+    // Enter presses the OK of the page shown.
+    SetupDlg->TabbedNotebook1->setCurrentWidget(SetupDlg->AccountPage);
+    EXPECT_TRUE(SetupDlg->AccountOKBtn->isDefault());
+    EXPECT_FALSE(SetupDlg->OKBtn->isDefault());
+    SetupDlg->TabbedNotebook1->setCurrentWidget(SetupDlg->PersonalPage);
+    EXPECT_TRUE(SetupDlg->OKBtn->isDefault());
+    EXPECT_EQ(SetupDlg->AccountOKBtn->font(), SetupDlg->OKBtn->font());
 }
 
 } // namespace

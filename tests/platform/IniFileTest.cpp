@@ -159,6 +159,54 @@ TEST_F(IniFileTest, ValuesAreCutAt255Bytes)
     EXPECT_TRUE(fileBytes().contains("\nwritten=" + QByteArray(255, 'y') + "\n"));
 }
 
+// A value that must not be cut (a password) is written and read whole.
+TEST_F(IniFileTest, ALongerBoundKeepsALongValueWhole)
+{
+    TIniFile ini(path());
+    const QString long300 = QString(150, QChar(0xE4)); // 300 bytes of UTF-8
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("secret"), long300, 400);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("secret"), {}, 400), long300);
+}
+
+// A comment above a key belongs to it: written once, removed with it.
+TEST_F(IniFileTest, CommentsGoAboveTheirKeyAndLeaveWithIt)
+{
+    writeFile("[A]\nName=ann\n; mine\nPassword=x\nKey=k\n[B]\nPassword=y\n");
+    TIniFile ini(path());
+    ini.WriteComment(QStringLiteral("A"), QStringLiteral("Key"), QStringLiteral("the key"));
+    ini.WriteComment(QStringLiteral("A"), QStringLiteral("Key"), QStringLiteral("the key"));
+    ini.WriteComment(QStringLiteral("A"), QStringLiteral("Missing"), QStringLiteral("none"));
+    EXPECT_EQ(fileBytes(), QByteArray("[A]\nName=ann\n; mine\nPassword=x\n; the key\nKey=k\n[B]\nPassword=y\n"));
+
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("Password"));
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("Missing"));
+    EXPECT_EQ(fileBytes(), QByteArray("[A]\nName=ann\n; the key\nKey=k\n[B]\nPassword=y\n"));
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("Key"));
+    EXPECT_EQ(fileBytes(), QByteArray("[A]\nName=ann\n[B]\nPassword=y\n"));
+}
+
+// A file for a secret is its owner's alone, before the secret is in it
+// and after every later write.
+TEST_F(IniFileTest, RestrictedFileStaysItsOwnersOnly)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser;
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "a file that was there" : "a new file");
+        QFile::remove(path());
+        if (existing) {
+            writeFile("[S]\nkept=1\n");
+            ASSERT_TRUE(QFile::setPermissions(path(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        TIniFile ini(path());
+        ini.RestrictToOwner();
+        EXPECT_EQ(QFileInfo(path()).permissions(), ownerOnly);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("secret"), QStringLiteral("x"));
+        EXPECT_EQ(QFileInfo(path()).permissions(), ownerOnly);
+        EXPECT_EQ(fileBytes(), existing ? QByteArray("[S]\nkept=1\nsecret=x\n") : QByteArray("[S]\nsecret=x\n"));
+    }
+}
+
 TEST_F(IniFileTest, LineBreakInAValueCannotStartALine)
 {
     TIniFile ini(path());

@@ -47,6 +47,20 @@ TEST(PasswordQuery, MasksWhatIsTyped)
     EXPECT_EQ(value, QStringLiteral("secret"));
 }
 
+// A secret is cut at its caller's bound, not at the 255 bytes of other
+// input.
+TEST(PasswordQuery, CutsAtTheBoundGiven)
+{
+    for (const int bound : {255, 400}) {
+        SCOPED_TRACE(bound);
+        Seen seen;
+        typeIntoNextBox(seen, QString(350, QLatin1Char('p')));
+        QString value;
+        EXPECT_TRUE(PasswordQuery(QStringLiteral("Password"), QString(), value, bound));
+        EXPECT_EQ(value, QString(std::min(bound, 350), QLatin1Char('p')));
+    }
+}
+
 TEST(PasswordQuery, OrdinaryInputShowsWhatIsTyped)
 {
     Seen seen;
