@@ -186,8 +186,9 @@ TEST_F(AccountPageTest, TheChoosersFillTheirFields)
             static_cast<QDialog*>(chooser)->accept();
         });
         QTest::mouseClick(choice.button, Qt::LeftButton);
-        if (choice.field == SetupDlg->tCertificate)
+        if (choice.field == SetupDlg->tCertificate) {
             EXPECT_EQ(shownFolder, folder);
+        }
         EXPECT_EQ(choice.field->text(),
                   choice.file ? folder + QLatin1Char('/') + QString::fromLatin1(choice.file) : before);
     }

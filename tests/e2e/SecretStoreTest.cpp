@@ -5,6 +5,7 @@
 // settings file only when the user says so.
 #include "AppSession.h"
 #include "ScriptedServer.h"
+#include "ServerProcess.h"
 #include "TestKeyring.h"
 
 #include "app/ConnectionState.h"
@@ -15,6 +16,9 @@
 #include "tests/support/NoSessionBus.h"
 #include "tests/support/Wait.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVirtualObject>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
@@ -193,6 +197,76 @@ TEST_F(SecretStoreTest, CancellingThePasswordBoxConnectsNowhere)
     EXPECT_FALSE(server.Accept(300)) << "no connection was opened";
     EXPECT_EQ(app.settingsBytes(), before);
     EXPECT_EQ(app.boxes.boxes.size(), 1u);
+}
+
+// A Secret Service that takes every call and never answers, as a store
+// that hangs does, on a bus of its own.
+class SilentSecretService : public QDBusVirtualObject {
+public:
+    ~SilentSecretService() override
+    {
+        QDBusConnection::disconnectFromBus(Connection);
+        bus.Kill();
+        if (previousAddress.isNull())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", previousAddress);
+    }
+
+    bool Start()
+    {
+        if (!bus.Start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")},
+                       {}, 3000) ||
+            !WaitUntil([this] { return bus.Log().contains('\n') || !bus.Running(); }, 3000) || !bus.Running())
+            return false;
+        const QByteArray address = bus.Log().split('\n').first().trimmed();
+        QDBusConnection service = QDBusConnection::connectToBus(QString::fromLocal8Bit(address), Connection);
+        if (!service.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath) ||
+            !service.registerService(QStringLiteral("org.freedesktop.secrets")))
+            return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        return true;
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override
+    {
+        ++calls;
+        return true; // taken, and no reply ever
+    }
+
+    int calls = 0;
+
+private:
+    static inline const QString Connection = QStringLiteral("chatova-test-silent-secrets");
+    ServerProcess bus;
+    QByteArray previousAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+};
+
+// A store that does not answer holds up neither the window nor the
+// connect: the status box says what is awaited, and after the time-out
+// the user is asked.
+TEST_F(SecretStoreTest, AStoreThatDoesNotAnswerIsGivenUpAfterTheTimeOut)
+{
+    SilentSecretService store;
+    ASSERT_TRUE(store.Start());
+    app.writeSettings(app.settingsBytes() + "\n[Account]\nName=ann\nPasswordKept=keyring\n");
+    ConnectionTimes.SecretAnswer = 300;
+    app.boxes.answers = {{true, accountPassword}, {false, {}}};
+    app.Connect(server.Port());
+    ASSERT_TRUE(WaitUntil([&] { return store.calls > 0; })) << "the store was asked";
+    EXPECT_TRUE(CommonDlg->isVisible());
+    EXPECT_EQ(CommonDlg->Label1->text(), QStringLiteral("Reading the passwords ............."));
+    EXPECT_TRUE(app.boxes.boxes.empty());
+
+    ASSERT_TRUE(server.Accept());
+    ASSERT_GE(app.boxes.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes.boxes[0].text.startsWith(
+        QStringLiteral("The desktop's secret store did not answer within 0.3 s.")))
+        << app.boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(plainLogin(server), plainMessage(accountPassword));
+    EXPECT_FALSE(app.settingsBytes().contains(accountPassword.toUtf8())) << "the user did not ask to keep it";
 }
 
 } // namespace
