@@ -130,11 +130,14 @@ TEST_F(AccountSettingsFile, WritesOnlyWhatDiffersFromTheFile)
     account.DisconnectOnFailure = true;
     WriteAccountSettings(settings, account);
     account.Mechanism = TSaslMechanism::External;
-    account.Certificate = QStringLiteral("me.pem");
+    // A path is written whole, as it is read.
+    const QString longPath = QStringLiteral("/home/ann/") + QString(300, QLatin1Char('c')) + QStringLiteral(".pem");
+    account.Certificate = longPath;
     WriteAccountSettings(settings, account);
-    EXPECT_EQ(bytes(), QByteArray("[Personal]\nNickName=ann\n\n[Account]\nName=ann\nOnFailure=disconnect\n"
-                                  "Mechanism=EXTERNAL\nCertificate=me.pem\n"));
+    EXPECT_EQ(bytes(), "[Personal]\nNickName=ann\n\n[Account]\nName=ann\nOnFailure=disconnect\n"
+                       "Mechanism=EXTERNAL\nCertificate=" + longPath.toUtf8() + "\n");
     const TAccountSettings read = ReadAccountSettings(settings);
+    EXPECT_EQ(read.Certificate, longPath);
     EXPECT_EQ(read.Mechanism, TSaslMechanism::External);
     EXPECT_TRUE(read.DisconnectOnFailure);
 }
