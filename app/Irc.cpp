@@ -310,6 +310,8 @@ void TIRCForm::FormActivate(QObject*)
         Reconnect1->setChecked(ReadReconnectSetting(settings));
         PaneLook = ReadPaneLook(settings);
         BigText1->SetWrapIndent(DialogWrapIndent(PaneLook));
+        KeepLogs1->setChecked(ReadKeepLogsSetting(settings));
+        Conversations().Logs().SetEnabled(KeepLogs1->isChecked());
         ConnectDlg->RealNameEdit->setText(SetupDlg->tRealName->text());
         ConnectDlg->NickNameEdit->setText(SetupDlg->tNickName->text());
         SelChanList->setEditText(SetupDlg->tChannel->text());

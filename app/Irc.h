@@ -307,6 +307,11 @@ public slots:
     void ShowSecureMark(TSocket* Socket);
     void HideSecureMark();
 
+    // --- conversation logs (irc/LogsSetting.cpp) ---
+    // Setting > Keep logs (checked: on, as the settings file keeps it):
+    // saved, and the logs follow at once.
+    void KeepLogs1Click(QObject* Sender = nullptr);
+
     // --- reconnecting (irc/Reconnect.cpp) ---
     // IRC Server > Reconnect automatically (checked: on), as the settings
     // file keeps it.
@@ -366,6 +371,9 @@ extern TIRCForm* IRCForm;
 // The "Reconnect automatically" setting of the settings file (on when it
 // does not say, see ReconnectByDefault).
 bool ReadReconnectSetting(const class TIniFile& settings);
+// Whether the conversations are logged on disk ([Logs] Keep=1, on while
+// the file does not say).
+bool ReadKeepLogsSetting(const class TIniFile& settings);
 
 // --- display routing into a conversation (irc/Display.cpp) ---
 // AddDialogMsg into pane, the dialog pane or the store of a conversation

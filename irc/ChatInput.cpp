@@ -49,6 +49,19 @@ std::pair<ShortString, std::string_view> frameOf(MessageKind kind, const ShortSt
     return {};
 }
 
+TSpeech speechOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Action:
+        return TSpeech::Action;
+    case MessageKind::Notice:
+        return TSpeech::Notice;
+    case MessageKind::Say:
+        break;
+    }
+    return TSpeech::Message;
+}
+
 // Nine characters each: the display routing knows them as the user's own lines.
 const char* echoMarker(MessageKind kind)
 {
@@ -136,7 +149,7 @@ void SendChatMessage(TIRCForm& form, MessageKind kind, const ShortString& recipi
         TBigText& pane = to ? all.Pane(*to) : *form.BigText1;
         const int64_t echoFrom = pane.FirstSerial() + pane.Count();
         if (to)
-            all.Write(*to, echoMarker(kind), shown);
+            all.Write(*to, echoMarker(kind), shown, {speechOf(kind), CurrentNick.view(), piece, true});
         else
             form.AddDialogMsg(echoMarker(kind), shown);
         if (SendQueue.Holds(number))

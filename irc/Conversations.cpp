@@ -32,7 +32,8 @@ void moveUsers(QListWidget& from, QListWidget& to)
 TConversation::TConversation() = default;
 TConversation::~TConversation() = default;
 
-TConversations::TConversations(TIRCForm& form) : form(form)
+TConversations::TConversations(TIRCForm& form)
+    : form(form), logs([&form](const QString& failure) { form.AddSystemMsg(LineString::fromQString(failure)); })
 {
     marksDue.setSingleShot(true);
     marksDue.setInterval(TBigText::FrameInterval);
@@ -108,6 +109,12 @@ void TConversations::Renamed(const ShortString& oldNick, const ShortString& newN
     TConversation* talk = FindTalk(oldNick.view());
     if (!talk || (!SameNick(oldNick, newNick) && FindTalk(newNick.view())))
         return;
+    // The log of the old nick ends with the change; the talk goes on in
+    // the log of the new one.
+    if (!SameNick(oldNick, newNick)) {
+        log(*talk, LogEventOf(("*** " + oldNick + " is now known as " + newNick).view()));
+        logs.Close(LogNetwork(), talk->Name.view());
+    }
     talk->Name = newNick;
     if (talk == shown) {
         if (SameNick(ShortString::fromQString(form.UserName->text()), oldNick))
@@ -121,17 +128,34 @@ void TConversations::Renamed(const ShortString& oldNick, const ShortString& newN
     WriteEvent(*talk, "*** " + oldNick + " is now known as " + newNick);
 }
 
+std::string_view TConversations::LogNetwork()
+{
+    if (!ServerSupport.network.empty())
+        return ServerSupport.network;
+    if (!Reconnection.Host.isEmpty())
+        return Reconnection.Host.view();
+    return "unknown";
+}
+
+void TConversations::log(const TConversation& conversation, const QByteArray& line)
+{
+    if (logs.Enabled())
+        logs.Append(LogNetwork(), conversation.Name.view(), line);
+}
+
 void TConversations::Write(TConversation& conversation, const ShortString& nick, const LineString& text,
-                           bool mention)
+                           const TSaid& said, bool mention)
 {
     conversation.LastActive = ++activity;
     AddDialogLines(form, Pane(conversation), nick, conversation.Private ? LineString(PrivateMarker) + text : text,
                    mention);
+    log(conversation, LogLineOf(said));
 }
 
 void TConversations::WriteEvent(TConversation& conversation, const LineString& text)
 {
     AddFormattedRows(Pane(conversation), text.view(), clBlue, form.PaneLook.Colours);
+    log(conversation, LogEventOf(text.view()));
 }
 
 int TConversations::IndexOf(const TConversation& conversation) const
@@ -253,6 +277,7 @@ void TConversations::Close(TConversation& conversation)
     const int index = IndexOf(conversation);
     if (index < 0)
         return;
+    logs.Close(LogNetwork(), conversation.Name.view());
     const bool wasShown = shown == &conversation;
     if (wasShown && Count() > 1) {
         Show(At(index + 1 < Count() ? index + 1 : index - 1));
@@ -284,6 +309,7 @@ void TConversations::JoinRefused(std::string_view channel)
         Close(*refused);
         return;
     }
+    logs.Close(LogNetwork(), refused->Name.view());
     shown = nullptr;
     const QString typed = form.Topic->currentText();
     list.clear();
@@ -294,12 +320,14 @@ void TConversations::JoinRefused(std::string_view channel)
 
 void TConversations::CloseAll()
 {
+    logs.CloseAll();
     shown = nullptr;
     list.clear();
 }
 
 void TConversations::ConnectionEnded()
 {
+    logs.WriteAll();
     for (const auto& conversation : list) {
         conversation->Joined = false;
         Users(*conversation)->clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/ConversationLogs.h"
+#include "irc/LogLines.h"
 #include "platform/ShortString.h"
 
 #include <QString>
@@ -83,12 +85,14 @@ public:
     // A nick changed: its private talk, if one is open, follows it and
     // says so. A talk open with the new nick already keeps the old one apart.
     void Renamed(const ShortString& oldNick, const ShortString& newNick);
-    // A line of the conversation, into its pane or store. A private talk's
-    // lines carry the marker "(private) " before their text.
+    // A line of the conversation, into its pane or store, and what was
+    // said into its log. A private talk's lines carry the marker
+    // "(private) " before their text.
     // A mention of the user is highlighted (AddDialogLines).
-    void Write(TConversation& conversation, const ShortString& nick, const LineString& text, bool mention = false);
+    void Write(TConversation& conversation, const ShortString& nick, const LineString& text, const TSaid& said,
+               bool mention = false);
     // An event of the conversation (a mode or topic change), as the system
-    // pane writes its lines.
+    // pane writes its lines, and into its log.
     void WriteEvent(TConversation& conversation, const LineString& text);
     // The conversation the page shows, or null before the first join.
     TConversation* Shown() const { return shown; }
@@ -110,7 +114,7 @@ public:
     void ShowAt(int index);
     // Shows the conversation step places after the shown one, round the end.
     void Step(int step);
-    // Ends the conversation and drops its lines. When it was shown, the
+    // Ends the conversation, closes its log and drops its lines. When it was shown, the
     // one after it (or else the one before) is shown; with none left the
     // page shows no conversation, its pane, list, topic and channel fields
     // empty, Join enabled and Leave disabled.
@@ -123,13 +127,19 @@ public:
     // program knew. One joined before (a kick, a lost connection) stays
     // for its lines.
     void JoinRefused(std::string_view channel);
-    // Ends every conversation (a new connection); the page keeps what it
-    // shows, which the caller empties.
+    // Ends every conversation (a new connection) and closes their logs;
+    // the page keeps what it shows, which the caller empties.
     void CloseAll();
     // The connection has ended and another will follow: no channel stays
     // joined, and the users of each go until its names come again; the
-    // lines stay.
+    // lines stay, and what waits for the logs is written.
     void ConnectionEnded();
+
+    // The conversations' logs, kept under the network's name (005
+    // NETWORK), or the server's host as the user gave it while the server
+    // has not named its network.
+    TConversationLogs& Logs() { return logs; }
+    static std::string_view LogNetwork();
 
     // Where the conversation's lines and users are now.
     TBigText& Pane(TConversation& conversation) const;
@@ -157,12 +167,14 @@ private:
     void refreshEntry(int index);
     TConversation* find(std::string_view name, bool talk) const;
     TConversation* quietestTalk() const;
+    void log(const TConversation& conversation, const QByteArray& line);
 
     TIRCForm& form;
     uint64_t activity = 0;
     std::vector<std::unique_ptr<TConversation>> list;
     TConversation* shown = nullptr;
     QTimer marksDue;
+    TConversationLogs logs;
 };
 
 // The topic of a channel: its conversation's topic line, or the page's

@@ -45,10 +45,12 @@ bool fromServer(const LineString& prefix)
 // Another user's line that names the user is a mention: highlighted, and
 // where the user may not see it, it calls for their attention, as every
 // private message does.
-void conversationLine(TIRCForm& form, const ShortString& nick, const LineString& text)
+void conversationLine(TIRCForm& form, const ShortString& nick, const LineString& text, TSpeech how,
+                      std::string_view words)
 {
     const LineString& target = token(2);
     TConversations& all = form.Conversations();
+    const TSaid said{how, nick.view(), words, SameNick(nick, CurrentNick)};
     // The words the sender wrote, not the brackets the pane puts around an
     // action or a notice (a bracket may be part of a nick).
     const bool mention = !fromServer(token(0)) && !SameNick(nick, CurrentNick) &&
@@ -59,12 +61,12 @@ void conversationLine(TIRCForm& form, const ShortString& nick, const LineString&
             return;
         }
         TConversation& talk = all.TalkWith(nick);
-        all.Write(talk, nick, text, mention);
+        all.Write(talk, nick, text, said, mention);
         all.Arrived(talk, true);
         if (!SameNick(nick, CurrentNick))
             CallAttention(form, &talk == all.Shown(), nick, talk.Name, text);
     } else if (TConversation* conversation = all.FindChannel(target.view())) {
-        all.Write(*conversation, nick, text, mention);
+        all.Write(*conversation, nick, text, said, mention);
         all.Arrived(*conversation, mention);
         if (mention)
             CallAttention(form, conversation == all.Shown(), nick, conversation->Name, text);
@@ -80,10 +82,12 @@ void conversationLine(TIRCForm& form, const ShortString& nick, const LineString&
 void privateMessage(TIRCForm& form)
 {
     const LineString& text = token(3);
-    if (isAction(text))
-        conversationLine(form, NickOf(token(0)), "ACTION [" + text.Copy(9, text.length() - 9) + "]");
-    else if (!AnswerClientRequest(form, NickOf(token(0)), text.view()))
-        conversationLine(form, NickOf(token(0)), text);
+    if (isAction(text)) {
+        const LineString action = text.Copy(9, text.length() - 9);
+        conversationLine(form, NickOf(token(0)), "ACTION [" + action + "]", TSpeech::Action, action.view());
+    } else if (!AnswerClientRequest(form, NickOf(token(0)), text.view())) {
+        conversationLine(form, NickOf(token(0)), text, TSpeech::Message, text.view());
+    }
 }
 
 // The user list of the channel a line names: its conversation's, or the
@@ -303,7 +307,7 @@ void TIRCForm::ServerCommand(int& ReplyCode)
     } else if (command == "PRIVMSG") {
         privateMessage(*this);
     } else if (command == "NOTICE") {
-        conversationLine(*this, NickOf(token(0)), "NOTICE [" + token(3) + "]");
+        conversationLine(*this, NickOf(token(0)), "NOTICE [" + token(3) + "]", TSpeech::Notice, token(3).view());
     } else if (command == "QUIT") {
         quit(*this);
     } else if (command == "MODE") {
