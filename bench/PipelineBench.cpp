@@ -116,10 +116,12 @@ TConversations& JoinTwentyChannels()
 }
 
 // The same burst spread over twenty joined channels, one of them shown;
-// the others keep their messages in their conversations.
+// the others keep their messages in their conversations. With range(1) = 1
+// every conversation also writes its log (the default), with 0 none does.
 void ReceivedBurstOverTwentyChannels(benchmark::State& state)
 {
     const int messages = int(state.range(0));
+    IRCForm->Conversations().Logs().SetEnabled(state.range(1) != 0);
     std::string bytes;
     for (int i = 0; i < messages; ++i)
         bytes += Message(i, 80, ChannelOfMessage(i)) + "\r\n";
@@ -147,7 +149,31 @@ void ReceivedBurstOverTwentyChannels(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * messages);
     state.counters["shown_lines"] = IRCForm->BigText1->Count();
 }
-BENCHMARK(ReceivedBurstOverTwentyChannels)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ReceivedBurstOverTwentyChannels)
+    ->ArgNames({"messages", "logs"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// What a log costs each message by itself: its line made and appended,
+// and written out as it would be within the second.
+void LoggedMessages(benchmark::State& state)
+{
+    const int messages = int(state.range(0));
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1000; ++i)
+        texts.push_back(Message(i).substr(Message(i).find(" :") + 2));
+    TConversationLogs logs([](const QString&) {});
+    for (auto _ : state) {
+        for (int i = 0; i < messages; ++i)
+            logs.Append("bench", ChannelOfMessage(i),
+                        LogLineOf({TSpeech::Message, "nick", texts[size_t(i) % texts.size()], false}));
+        logs.WriteAll();
+    }
+    state.SetItemsProcessed(state.iterations() * messages);
+}
+BENCHMARK(LoggedMessages)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Showing a conversation that holds 65,000 lines (hidden ones kept whole
 // here), up to its first paint; one iteration is one switch there and one

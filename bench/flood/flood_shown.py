@@ -15,6 +15,9 @@ Runs per round:
   spread    the Chat page shown, the messages spread over 20 joined channels, the
             first of them (#bench) shown
   before    the Chat page shown, of another build of the program (--before)
+  nolog     the Chat page shown, with the conversation logs turned off (every
+            other run of the program keeps them, as it does by default, in a
+            data folder of the run's own; the lines its log got are counted)
   hexchat   HexChat with the #bench channel shown (left out with --no-hexchat)
 and once at the end:
   long      the Chat page shown and a burst ten times as long; while it runs a
@@ -219,7 +222,17 @@ SPREAD_CHANNELS = 20
 FORMATTED = False
 
 
-def run_chatova(program, n, page, keys=False, timeout=900, channels=1):
+def logged_lines(data):
+    """The lines the logs under a data folder got, over every log."""
+    count = 0
+    for folder, _, files in os.walk(os.path.join(data, "chatova", "logs")):
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                count += sum(1 for line in f if b" --- Logging " not in line)
+    return count
+
+
+def run_chatova(program, n, page, keys=False, timeout=900, channels=1, logs=True):
     run = Run(n, page)
     try:
         run.start_server("--accept-any-pong", "--delay", str(DELAY), "--channels", str(channels),
@@ -229,7 +242,11 @@ def run_chatova(program, n, page, keys=False, timeout=900, channels=1):
         with open(os.path.join(config, "CHATOVA.INI"), "w") as f:
             f.write("[Personal]\nRealName=Bench\nNickName=benchme\nNickName2=benchme2\n"
                     "DefaultServer=127.0.0.1\nDefaultChannel=#bench\n")
+            f.write("[Logs]\nKeep=%d\n" % (1 if logs else 0))
         run.env["XDG_CONFIG_HOME"] = os.path.dirname(config)
+        # The logs go into the run's own folder, never the user's.
+        data = os.path.join(run.tmp, "data")
+        run.env["XDG_DATA_HOME"] = data
         run.start([program])
         dialog = run.window("^Connect IRC Server$")
         main = run.window("^Chatova 1.0$")
@@ -255,6 +272,9 @@ def run_chatova(program, n, page, keys=False, timeout=900, channels=1):
         if keys:
             # Only the keys typed while the burst ran.
             result["key_ms"] = [ms for at, ms in latencies if at <= (result["pong_s"] or 0)]
+        # The logs are written within a second.
+        time.sleep(1.5)
+        result["logged_lines"] = logged_lines(data)
         return result
     finally:
         run.stop()
@@ -333,6 +353,8 @@ def describe(r, kind, res):
     line = "round %s %-8s pong %7.3f s  cpu %6.3f s  X server cpu %6.3f s  peak %6.1f MB" % (
         r, kind, res["pong_s"] or float("nan"), res["client_cpu_s"] or float("nan"),
         x_cpu if x_cpu is not None else float("nan"), (res["hwm_kb_after"] or 0) / 1024)
+    if "logged_lines" in res:
+        line += "  logged %d" % res["logged_lines"]
     if "fresh_paint_equal" in res:
         line += "  final picture %s" % ("= fresh paint" if res["fresh_paint_equal"] else "DIFFERS")
     if "key_ms" in res:
@@ -353,10 +375,14 @@ def main():
     ap.add_argument("--json-out", help="append every run's figures to this file")
     ap.add_argument("--formatted", action="store_true",
                     help="the program's messages carry bold and colour codes (HexChat's stay plain)")
+    ap.add_argument("--kinds", help="only these runs of each round, comma-separated (chat,nolog,...)")
     a = ap.parse_args()
     global FORMATTED
     FORMATTED = a.formatted
-    kinds = ["chat", "spread", "hidden"] + (["before"] if a.before else []) + ([] if a.no_hexchat else ["hexchat"])
+    kinds = (["chat", "nolog", "spread", "hidden"] + (["before"] if a.before else []) +
+             ([] if a.no_hexchat else ["hexchat"]))
+    if a.kinds:
+        kinds = [k for k in kinds if k in a.kinds.split(",")]
     results = {k: [] for k in kinds}
 
     def record(r, kind, res):
@@ -373,7 +399,7 @@ def main():
             else:
                 program = a.before if kind == "before" else a.program
                 res = run_chatova(program, a.n, "hidden" if kind == "hidden" else "chat",
-                                  channels=SPREAD_CHANNELS if kind == "spread" else 1)
+                                  channels=SPREAD_CHANNELS if kind == "spread" else 1, logs=kind != "nolog")
             results[kind].append(res)
             record(r + 1, kind, res)
     long = None if a.no_long else run_chatova(a.program, 10 * a.n, "chat", keys=True)
@@ -390,6 +416,8 @@ def main():
             print("  %-8s %7.3f s  peak %6.1f MB" % (kind, medians[kind], statistics.median(peaks)))
     if "chat" in medians and "spread" in medians:
         print("  spread / chat  %.2f" % (medians["spread"] / medians["chat"]))
+    if "chat" in medians and "nolog" in medians:
+        print("  chat / nolog   %.3f (the logs' share)" % (medians["chat"] / medians["nolog"]))
     if "chat" in medians and "hidden" in medians:
         print("  chat / hidden  %.2f" % (medians["chat"] / medians["hidden"]))
     if "chat" in medians and "hexchat" in medians:

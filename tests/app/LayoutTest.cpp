@@ -298,7 +298,7 @@ TEST_F(LayoutTest, ComponentsWithoutAPlace)
     EXPECT_FALSE(clock->ShowSeconds());
 }
 
-TEST_F(LayoutTest, TheComponentListHoldsAllSixtySevenInFormOrder)
+TEST_F(LayoutTest, TheComponentListHoldsAllSixtyEightInFormOrder)
 {
     const QList<QObject*>& components = IRCForm->Components();
     QStringList names;
@@ -311,11 +311,12 @@ TEST_F(LayoutTest, TheComponentListHoldsAllSixtySevenInFormOrder)
                             "Information1",
                             "VERSION1",        "STATS1",      "LINKS1",         "TIME1",          "DESCRIPTION1",
                             "Administrator1",  "Debug1",      "Exit1",          "Setting1",       "Channel1",
-                            "User1",           "Topic1",      "ChangeNickname1", "Preference1",   "Admin1",
+                            "User1",           "Topic1",      "ChangeNickname1", "Preference1",   "KeepLogs1",
+                            "Admin1",
                             "BeOperator1",     "SUMMON1",     "Invite1",        "Kick1",          "Query1",
                             "Whois1",          "Whowas1",     "ClientSocket1",  "Timer1",         "BalloonHint1"};
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(components.size(), 67);
+    EXPECT_EQ(components.size(), 68);
 }
 
 // Focus order within each parent, as the user tabs through the pages.
@@ -373,6 +374,7 @@ TEST_F(LayoutTest, MenuTree)
         {1, "Topic1", "&Topic"},
         {1, "ChangeNickname1", "Change &Nickname"},
         {1, "Preference1", "&Preference"},
+        {1, "KeepLogs1", "Keep &logs"},
         {0, "Admin1", "A&dmin"},
         {1, "BeOperator1", "Be &Operator"},
         {1, "SUMMON1", "&Summon"},
@@ -467,6 +469,7 @@ TEST_F(LayoutTest, MenusAndButtonsAreBoundToTheirHandlers)
         {"Topic1", "Topic1Click"},
         {"ChangeNickname1", "ChangeNickname1Click"},
         {"Preference1", "Preference1Click"},
+        {"KeepLogs1", "KeepLogs1Click"},
         {"BeOperator1", "BeOperator1Click"},
         {"SUMMON1", "SUMMON1Click"},
         {"Invite1", "Invite1Click"},

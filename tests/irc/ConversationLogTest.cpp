@@ -182,6 +182,22 @@ TEST_F(ConversationLogTest, TheSettingTurnsLoggingOffAndIsKept)
     EXPECT_EQ(messagesOf(logOf("#quiet.log")), QList<QByteArray>{"<bob> kept"});
 }
 
+TEST_F(ConversationLogTest, TheFirstActivationReadsTheSetting)
+{
+    struct {
+        const char* file;
+        bool kept;
+    } const cases[] = {{"", true}, {"[Logs]\nKeep=0\n", false}, {"[Logs]\nKeep=1\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeSettings(c.file);
+        FormInitialised = false;
+        IRCForm->FormActivate();
+        EXPECT_EQ(IRCForm->KeepLogs1->isChecked(), c.kept);
+        EXPECT_EQ(logs().Enabled(), c.kept);
+    }
+}
+
 TEST_F(ConversationLogTest, WithoutANetworkNameTheHostAsTypedNamesTheFolder)
 {
     ServerSupport.network.clear();
