@@ -157,23 +157,32 @@ BENCHMARK(ReceivedBurstOverTwentyChannels)
     ->MinTime(2.0);
 
 // What a log costs each message by itself: its line made and appended,
-// and written out as it would be within the second.
+// and written out as it would be within the second; the messages of one
+// channel, or spread over twenty.
 void LoggedMessages(benchmark::State& state)
 {
     const int messages = int(state.range(0));
     std::vector<std::string> texts;
     for (int i = 0; i < 1000; ++i)
         texts.push_back(Message(i).substr(Message(i).find(" :") + 2));
+    std::vector<std::string> channels;
+    for (int c = 0; c < state.range(1); ++c)
+        channels.push_back(ChannelOfMessage(c));
     TConversationLogs logs([](const QString&) {});
     for (auto _ : state) {
         for (int i = 0; i < messages; ++i)
-            logs.Append("bench", ChannelOfMessage(i),
-                        LogLineOf({TSpeech::Message, "nick", texts[size_t(i) % texts.size()], false}));
+            logs.Append("bench", channels[size_t(i) % channels.size()], [&](QByteArray& to) {
+                AppendLogLine(to, {TSpeech::Message, "nick", texts[size_t(i) % texts.size()], false});
+            });
         logs.WriteAll();
     }
     state.SetItemsProcessed(state.iterations() * messages);
 }
-BENCHMARK(LoggedMessages)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoggedMessages)
+    ->ArgNames({"messages", "channels"})
+    ->Args({100000, 1})
+    ->Args({100000, Channels})
+    ->Unit(benchmark::kMillisecond);
 
 // Showing a conversation that holds 65,000 lines (hidden ones kept whole
 // here), up to its first paint; one iteration is one switch there and one

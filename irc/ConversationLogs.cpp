@@ -13,16 +13,16 @@ namespace {
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions OwnerFolder = OwnerOnly | QFileDevice::ExeOwner;
 
-std::string keyOf(std::string_view network, std::string_view name)
+// The key of a conversation's log into `key`, whose room is kept from
+// one message to the next.
+void keyOf(std::string_view network, std::string_view name, std::string& key)
 {
-    std::string key;
-    key.reserve(network.size() + name.size() + 2);
+    key.clear();
     for (const std::string_view part : {network, name}) {
         for (const char c : part)
             key += c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
         key += '\0';
     }
-    return key;
 }
 
 // Makes the folder and those above it; those it makes are the user's alone.
@@ -72,34 +72,43 @@ void TConversationLogs::SetEnabled(bool on)
 
 void TConversationLogs::stamp(QByteArray& to)
 {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // The coarse clock of the system: it is read for every line.
+    const std::time_t now = std::time(nullptr);
     if (now != stampSecond) {
         stampSecond = now;
-        stampText = QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8();
+        stampText = QDateTime::fromSecsSinceEpoch(qint64(now)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")).toUtf8();
     }
     to += stampText;
 }
 
 TConversationLogs::TLog& TConversationLogs::logOf(std::string_view network, std::string_view name)
 {
-    const std::string key = keyOf(network, name);
-    const auto found = logs.find(key);
-    if (found != logs.end())
-        return *found->second;
-    auto log = std::make_unique<TLog>();
-    log->Path = PathOf(network, name);
-    stamp(log->Waiting);
-    log->Waiting += "--- Logging starts\n";
-    return *logs.emplace(key, std::move(log)).first->second;
+    if (last && network == lastNetwork && name == lastName)
+        return *last;
+    keyOf(network, name, key);
+    auto found = logs.find(key);
+    if (found == logs.end()) {
+        auto log = std::make_unique<TLog>();
+        log->Path = PathOf(network, name);
+        stamp(log->Waiting);
+        log->Waiting += "--- Logging starts\n";
+        found = logs.emplace(key, std::move(log)).first;
+    }
+    lastNetwork.assign(network);
+    lastName.assign(name);
+    last = found->second.get();
+    return *last;
 }
 
-void TConversationLogs::Append(std::string_view network, std::string_view name, const QByteArray& line)
+TConversationLogs::TLog& TConversationLogs::startLine(std::string_view network, std::string_view name)
 {
-    if (!enabled)
-        return;
     TLog& log = logOf(network, name);
     stamp(log.Waiting);
-    log.Waiting += line;
+    return log;
+}
+
+void TConversationLogs::endLine(TLog& log)
+{
     log.Waiting += '\n';
     if (log.Waiting.size() >= WriteAtBytes)
         write(log);
@@ -109,13 +118,15 @@ void TConversationLogs::Append(std::string_view network, std::string_view name, 
 
 void TConversationLogs::Close(std::string_view network, std::string_view name)
 {
-    const auto found = logs.find(keyOf(network, name));
+    keyOf(network, name, key);
+    const auto found = logs.find(key);
     if (found == logs.end())
         return;
     TLog& log = *found->second;
     stamp(log.Waiting);
     log.Waiting += "--- Logging ends\n";
     write(log);
+    last = nullptr;
     logs.erase(found);
 }
 
@@ -128,6 +139,7 @@ void TConversationLogs::CloseAll()
         write(log);
         logs.erase(logs.begin());
     }
+    last = nullptr;
     due.stop();
 }
 

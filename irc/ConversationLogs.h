@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,10 +50,19 @@ public:
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled; }
 
-    // A line of the conversation `name` on `network`, stamped now. The
-    // first line of a log since it was opened follows a line saying that
-    // logging starts.
-    void Append(std::string_view network, std::string_view name, const QByteArray& line);
+    // A line of the conversation `name` on `network`, stamped now: `write`
+    // appends its text (without a line end) to the QByteArray it is given.
+    // The first line of a log since it was opened follows a line saying
+    // that logging starts.
+    template <typename Write>
+    void Append(std::string_view network, std::string_view name, Write&& write)
+    {
+        if (!enabled)
+            return;
+        TLog& log = startLine(network, name);
+        write(log.Waiting);
+        endLine(log);
+    }
     // Writes the conversation's log, with a line saying that logging
     // ends, and closes it.
     void Close(std::string_view network, std::string_view name);
@@ -74,6 +84,8 @@ private:
     };
 
     TLog& logOf(std::string_view network, std::string_view name);
+    TLog& startLine(std::string_view network, std::string_view name);
+    void endLine(TLog& log);
     void stamp(QByteArray& to);
     void write(TLog& log);
     bool open(TLog& log);
@@ -86,8 +98,14 @@ private:
     uint64_t writes = 0;
     // Keyed by network and folded name, each ended by NUL.
     std::map<std::string, std::unique_ptr<TLog>, std::less<>> logs;
+    std::string key;
+    // The names of the last log written to, as given, and that log: a
+    // burst in one conversation looks it up once.
+    std::string lastNetwork;
+    std::string lastName;
+    TLog* last = nullptr;
     QTimer due;
     // The date and time of the second last stamped, written once a second.
-    qint64 stampSecond = -1;
+    std::time_t stampSecond = -1;
     QByteArray stampText;
 };

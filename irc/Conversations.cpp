@@ -112,7 +112,8 @@ void TConversations::Renamed(const ShortString& oldNick, const ShortString& newN
     // The log of the old nick ends with the change; the talk goes on in
     // the log of the new one.
     if (!SameNick(oldNick, newNick)) {
-        log(*talk, LogEventOf(("*** " + oldNick + " is now known as " + newNick).view()));
+        const LineString event = "*** " + oldNick + " is now known as " + newNick;
+        log(*talk, [&](QByteArray& to) { AppendLogEvent(to, event.view()); });
         logs.Close(LogNetwork(), talk->Name.view());
     }
     talk->Name = newNick;
@@ -137,25 +138,19 @@ std::string_view TConversations::LogNetwork()
     return "unknown";
 }
 
-void TConversations::log(const TConversation& conversation, const QByteArray& line)
-{
-    if (logs.Enabled())
-        logs.Append(LogNetwork(), conversation.Name.view(), line);
-}
-
 void TConversations::Write(TConversation& conversation, const ShortString& nick, const LineString& text,
                            const TSaid& said, bool mention)
 {
     conversation.LastActive = ++activity;
     AddDialogLines(form, Pane(conversation), nick, conversation.Private ? LineString(PrivateMarker) + text : text,
                    mention);
-    log(conversation, LogLineOf(said));
+    log(conversation, [&](QByteArray& to) { AppendLogLine(to, said); });
 }
 
 void TConversations::WriteEvent(TConversation& conversation, const LineString& text)
 {
     AddFormattedRows(Pane(conversation), text.view(), clBlue, form.PaneLook.Colours);
-    log(conversation, LogEventOf(text.view()));
+    log(conversation, [&](QByteArray& to) { AppendLogEvent(to, text.view()); });
 }
 
 int TConversations::IndexOf(const TConversation& conversation) const

@@ -167,7 +167,11 @@ private:
     void refreshEntry(int index);
     TConversation* find(std::string_view name, bool talk) const;
     TConversation* quietestTalk() const;
-    void log(const TConversation& conversation, const QByteArray& line);
+    template <typename Write>
+    void log(const TConversation& conversation, Write&& write)
+    {
+        logs.Append(LogNetwork(), conversation.Name.view(), write);
+    }
 
     TIRCForm& form;
     uint64_t activity = 0;

@@ -20,6 +20,12 @@
 
 namespace {
 
+// A line of the conversation's log, its text as given.
+void add(TConversationLogs& logs, std::string_view network, std::string_view name, const QByteArray& line)
+{
+    logs.Append(network, name, [&](QByteArray& to) { to += line; });
+}
+
 class ConversationLogsTest : public testing::Test {
 protected:
     ConversationLogsTest() : previousDataHome(qgetenv("XDG_DATA_HOME"))
@@ -71,19 +77,19 @@ TEST_F(ConversationLogsTest, LinesLandInTheConversationsFileUnderTheDataFolder)
     EXPECT_EQ(TConversationLogs::PathOf("TestNet", "#Chat"), path);
     {
         TConversationLogs logs(reporter());
-        logs.Append("TestNet", "#Chat", "<bob> one");
-        logs.Append("TestNet", "#chat", "<ann> two") ;
+        add(logs, "TestNet", "#Chat", "<bob> one");
+        add(logs, "TestNet", "#chat", "<ann> two");
         logs.WriteAll();
         EXPECT_EQ(linesOf(path), (QList<QByteArray>{"--- Logging starts", "<bob> one", "<ann> two"}))
             << "#Chat and #chat are one conversation";
-        logs.Append("TestNet", "#chat", "* bob waves");
+        add(logs, "TestNet", "#chat", "* bob waves");
     }
     EXPECT_EQ(linesOf(path),
               (QList<QByteArray>{"--- Logging starts", "<bob> one", "<ann> two", "* bob waves", "--- Logging ends"}))
         << "the end writes what waits";
 
     TConversationLogs nextSession(reporter());
-    nextSession.Append("TestNet", "#chat", "<bob> three");
+    add(nextSession, "TestNet", "#chat", "<bob> three");
     nextSession.WriteAll();
     EXPECT_EQ(linesOf(path).mid(5), (QList<QByteArray>{"--- Logging starts", "<bob> three"})) << "appended";
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
@@ -92,7 +98,7 @@ TEST_F(ConversationLogsTest, LinesLandInTheConversationsFileUnderTheDataFolder)
 TEST_F(ConversationLogsTest, TheLogsAreTheUsersAlone)
 {
     TConversationLogs logs(reporter());
-    logs.Append("net", "bob", "<bob> private");
+    add(logs, "net", "bob", "<bob> private");
     logs.WriteAll();
     const auto modeOf = [](const QString& path) {
         struct stat status {};
@@ -108,7 +114,7 @@ TEST_F(ConversationLogsTest, LinesWaitInMemoryAndAreWrittenWithinASecond)
 {
     TConversationLogs logs(reporter());
     const QString path = TConversationLogs::PathOf("net", "#a");
-    logs.Append("net", "#a", "<bob> buffered");
+    add(logs, "net", "#a", "<bob> buffered");
     EXPECT_EQ(contents(path), QByteArray()) << "not written line by line";
     QElapsedTimer waited;
     waited.start();
@@ -121,7 +127,7 @@ TEST_F(ConversationLogsTest, ABigBurstIsWrittenWithoutWaitingForTheSecond)
     TConversationLogs logs(reporter());
     const QByteArray line(100, 'x');
     for (int i = 0; i < 1000; ++i)
-        logs.Append("net", "#a", line);
+        add(logs, "net", "#a", line);
     EXPECT_GE(contents(TConversationLogs::PathOf("net", "#a")).size(), TConversationLogs::WriteAtBytes);
 }
 
@@ -130,7 +136,7 @@ TEST_F(ConversationLogsTest, AHundredTalksKeepFewFilesOpenAndLoseNoLine)
     TConversationLogs logs(reporter());
     for (int round = 0; round < 3; ++round) {
         for (int talk = 0; talk < 100; ++talk)
-            logs.Append("net", "nick" + std::to_string(talk), "<nick> line " + QByteArray::number(round));
+            add(logs, "net", "nick" + std::to_string(talk), "<nick> line " + QByteArray::number(round));
         logs.WriteAll();
         EXPECT_LE(logs.OpenFiles(), TConversationLogs::MaxOpenFiles);
     }
@@ -147,10 +153,10 @@ TEST_F(ConversationLogsTest, AHundredTalksKeepFewFilesOpenAndLoseNoLine)
 TEST_F(ConversationLogsTest, OffNothingIsWritten)
 {
     TConversationLogs logs(reporter());
-    logs.Append("net", "#a", "<bob> before");
+    add(logs, "net", "#a", "<bob> before");
     logs.SetEnabled(false);
     EXPECT_EQ(linesOf(TConversationLogs::PathOf("net", "#a")).last(), "--- Logging ends") << "written when turned off";
-    logs.Append("net", "#a", "<bob> while off");
+    add(logs, "net", "#a", "<bob> while off");
     logs.WriteAll();
     EXPECT_FALSE(contents(TConversationLogs::PathOf("net", "#a")).contains("while off"));
     EXPECT_EQ(logs.OpenFiles(), 0);
@@ -172,7 +178,7 @@ TEST_P(UnwritableLogs, SayItOnceAndTheProgramGoesOn)
     for (int second = 0; second < 3; ++second) {
         for (int i = 0; i < 100; ++i)
             for (const char* channel : {"#a", "#b", "#c"})
-                logs.Append("net", channel, "<bob> lost");
+                add(logs, "net", channel, "<bob> lost");
         logs.WriteAll();
     }
     ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
@@ -181,7 +187,7 @@ TEST_P(UnwritableLogs, SayItOnceAndTheProgramGoesOn)
     // Once a log can be written again, the next failure is news again.
     QFile::remove(data.path() + QStringLiteral("/chatova/logs"));
     QFile::remove(TConversationLogs::PathOf("net", "#a"));
-    logs.Append("net", "#a", "<bob> kept");
+    add(logs, "net", "#a", "<bob> kept");
     logs.WriteAll();
     EXPECT_TRUE(contents(TConversationLogs::PathOf("net", "#a")).contains("<bob> kept"));
     EXPECT_EQ(reports.size(), 1);
