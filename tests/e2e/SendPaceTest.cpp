@@ -110,7 +110,10 @@ TYPED_TEST(SendPace, APasteOfFiftyLinesArrivesCompleteInOrderAndTheUserStays)
 }
 
 // Without the pace (the tests' switch, an interval of 0), the same paste
-// goes out at once.
+// goes out at once. Sent twice: fifty lines pass InspIRCd's receive queue
+// of 8 KB by only a line or two once the server has taken the first ten,
+// and on a busy machine the server may take a few more before the rest
+// arrives.
 TEST(UnpacedPaste, GetsTheUserDroppedByInspircd)
 {
     TestInspircd server;
@@ -122,7 +125,7 @@ TEST(UnpacedPaste, GetsTheUserDroppedByInspircd)
     IRCForm->UserName->setText("ann");
     IRCForm->SayRB->setChecked(true);
     app.boxes.answers.push_back({true, {}});
-    IRCForm->Edit2->setText(fiftyLines().join('\n'));
+    IRCForm->Edit2->setText((fiftyLines() + fiftyLines()).join('\n'));
     QTest::keyClick(IRCForm->Edit2, Qt::Key_Return);
 
     EXPECT_TRUE(app.WaitForTraffic("RecvQ exceeded", clBlue, 0, 10000).has_value());
