@@ -90,23 +90,30 @@ void AddLineWithRepaint(benchmark::State& state)
 }
 BENCHMARK(AddLineWithRepaint)->Arg(1)->Arg(8)->Arg(64)->Arg(1024)->ArgName("burst");
 
-// The dialog pane's way in: every message is a styled line.
-void AddStyledLine(benchmark::State& state)
+// Styled lines into the view, the pending paints run after every burst of
+// range(0) lines; a full store starts again empty.
+template <typename LineOf>
+void AddStyledLines(benchmark::State& state, TBigText& view, LineOf line)
 {
-    auto view = Pane(true);
     const int64_t burst = state.range(0);
     int64_t n = 0;
     for (auto _ : state) {
-        if (view->Count() == TBigList::MaxItems) {
+        if (view.Count() == TBigList::MaxItems) {
             state.PauseTiming();
-            view->Clear();
+            view.Clear();
             state.ResumeTiming();
         }
-        view->AddStyledLine(Sample(n), clBlue, clWhite, tjLeft, 0);
+        view.AddStyledLine(line(n), clBlue, clWhite, tjLeft, 0);
         if (++n % burst == 0)
             QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// The dialog pane's way in: every message is a styled line.
+void AddStyledLine(benchmark::State& state)
+{
+    AddStyledLines(state, *Pane(true), Sample);
 }
 BENCHMARK(AddStyledLine)->Arg(1)->Arg(8)->Arg(64)->ArgName("burst");
 
@@ -132,20 +139,7 @@ ShortString DialogLine(int64_t n)
 
 void AddWrappedStyledLine(benchmark::State& state)
 {
-    auto view = WrappedPane(true);
-    const int64_t burst = state.range(0);
-    int64_t n = 0;
-    for (auto _ : state) {
-        if (view->Count() == TBigList::MaxItems) {
-            state.PauseTiming();
-            view->Clear();
-            state.ResumeTiming();
-        }
-        view->AddStyledLine(DialogLine(n), clBlue, clWhite, tjLeft, 0);
-        if (++n % burst == 0)
-            QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations());
+    AddStyledLines(state, *WrappedPane(true), DialogLine);
 }
 BENCHMARK(AddWrappedStyledLine)->Arg(1)->Arg(8)->Arg(64)->ArgName("burst");
 

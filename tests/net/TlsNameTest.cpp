@@ -3,19 +3,9 @@
 // no name lookup in between (the server is the other end of a socket pair).
 #include "TlsTestSupport.h"
 
-#include "net/TlsSession.h"
-
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using tlstest::TestAuthority;
-using tlstest::TlsPeer;
 using tlstest::TrustOnly;
 
 namespace {
@@ -24,34 +14,7 @@ namespace {
 // else the failure's text.
 std::string HandshakeWith(TestAuthority& authority, const std::string& altNames, const std::string& host)
 {
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return "no socket pair";
-    ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-    std::string result = "no end within the time";
-    {
-        TlsPeer server(ends[1], authority.IssueFor(altNames));
-        TTlsSession session(ends[0], ShortString(host));
-        QDeadlineTimer deadline(3000);
-        for (TTlsSession::TStep step = session.Handshake(); !deadline.hasExpired(); step = session.Handshake()) {
-            if (step == TTlsSession::TStep::Done || step == TTlsSession::TStep::Failed) {
-                result = std::string(session.FailureText().view());
-                break;
-            }
-            pollfd ready{ends[0], short(step == TTlsSession::TStep::WantRead ? POLLIN : POLLOUT), 0};
-            ::poll(&ready, 1, int(deadline.remainingTime()));
-        }
-        // The server's end reads the client's last word (its alert, its
-        // Finished, or the end of what it sends) and may still answer:
-        // its handshake is over before the ends close.
-        ::shutdown(ends[0], SHUT_WR);
-        QDeadlineTimer serverDeadline(4000);
-        while (!server.HandshakeOver() && !serverDeadline.hasExpired())
-            ::poll(nullptr, 0, 10);
-    }
-    ::close(ends[0]);
-    ::close(ends[1]);
-    return result;
+    return tlstest::ClientHandshake(authority.IssueFor(altNames), host).failure;
 }
 
 TEST(TlsName, OpenSslMatchesTheTypedNameAgainstTheCertificate)

@@ -3,61 +3,17 @@
 // certificate no trusted authority, one, or the user's pin vouches for.
 #include "TlsTestSupport.h"
 
-#include "net/TlsSession.h"
-
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+using tlstest::ClientHandshake;
 using tlstest::Credentials;
 using tlstest::PublishedFingerprint;
 using tlstest::TestAuthority;
-using tlstest::TlsPeer;
 using tlstest::TrustOnly;
 
 namespace {
 
-struct Outcome {
-    std::string failure; // "" for a server that passed
-    TServerCertificate seen;
-};
-
-// Runs the client's handshake to its end against a server showing the
-// credentials, with the pin given.
-Outcome HandshakeWith(const Credentials& credentials, const std::string& host, const std::string& pinned)
-{
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return {"no socket pair", {}};
-    ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-    Outcome outcome{"no end within the time", {}};
-    {
-        TlsPeer server(ends[1], credentials);
-        TTlsSession session(ends[0], ShortString(host));
-        session.SetPinnedCertificate(pinned);
-        QDeadlineTimer deadline(3000);
-        for (TTlsSession::TStep step = session.Handshake(); !deadline.hasExpired(); step = session.Handshake()) {
-            if (step == TTlsSession::TStep::Done || step == TTlsSession::TStep::Failed) {
-                outcome = {std::string(session.FailureText().view()), session.ServerCertificate()};
-                break;
-            }
-            pollfd ready{ends[0], short(step == TTlsSession::TStep::WantRead ? POLLIN : POLLOUT), 0};
-            ::poll(&ready, 1, int(deadline.remainingTime()));
-        }
-        ::shutdown(ends[0], SHUT_WR);
-        QDeadlineTimer serverDeadline(4000);
-        while (!server.HandshakeOver() && !serverDeadline.hasExpired())
-            ::poll(nullptr, 0, 10);
-    }
-    ::close(ends[0]);
-    ::close(ends[1]);
-    return outcome;
-}
+using Outcome = tlstest::HandshakeOutcome;
 
 const char* TrustName(TServerTrust trust)
 {
@@ -117,7 +73,7 @@ TEST(TlsPin, APinStandsInForAMissingAuthorityAndForNothingElse)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const Outcome outcome = HandshakeWith(test.credentials, "localhost", test.pinned);
+        const Outcome outcome = ClientHandshake(test.credentials, "localhost", test.pinned);
         EXPECT_EQ(outcome.failure, test.failure);
         EXPECT_STREQ(TrustName(outcome.seen.Trust), TrustName(test.trust));
         EXPECT_EQ(outcome.seen.Fingerprint, PublishedFingerprint(test.credentials));
@@ -128,9 +84,9 @@ TEST(TlsPin, TheIssuerIsNamed)
 {
     TestAuthority authority;
     TrustOnly trust(authority);
-    const ShortString issuer = HandshakeWith(authority.Issue("localhost"), "localhost", "").seen.Issuer;
+    const ShortString issuer = ClientHandshake(authority.Issue("localhost"), "localhost", "").seen.Issuer;
     EXPECT_TRUE(issuer.view().starts_with("CN=Chatova Test Authority ")) << issuer.view();
-    EXPECT_EQ(HandshakeWith(authority.SelfSigned("localhost"), "localhost", "").seen.Issuer,
+    EXPECT_EQ(ClientHandshake(authority.SelfSigned("localhost"), "localhost", "").seen.Issuer,
               ShortString("CN=localhost"));
 }
 

@@ -1,5 +1,7 @@
 #include "TlsTestSupport.h"
 
+#include "net/TlsSession.h"
+
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tlstest {
@@ -346,6 +349,40 @@ std::string PublishedFingerprint(const Credentials& credentials)
     // "sha256 Fingerprint=3F:A0:..."
     const QByteArray line = openssl.readAllStandardOutput().trimmed();
     return line.mid(line.indexOf('=') + 1).toStdString();
+}
+
+HandshakeOutcome ClientHandshake(const Credentials& credentials, const std::string& host, const std::string& pinned)
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return {"no socket pair", {}};
+    ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    HandshakeOutcome outcome{"no end within the time", {}};
+    {
+        TlsPeer server(ends[1], credentials);
+        TTlsSession session(ends[0], ShortString(host));
+        if (!pinned.empty())
+            session.SetPinnedCertificate(pinned);
+        QDeadlineTimer deadline(3000);
+        for (TTlsSession::TStep step = session.Handshake(); !deadline.hasExpired(); step = session.Handshake()) {
+            if (step == TTlsSession::TStep::Done || step == TTlsSession::TStep::Failed) {
+                outcome = {std::string(session.FailureText().view()), session.ServerCertificate()};
+                break;
+            }
+            pollfd ready{ends[0], short(step == TTlsSession::TStep::WantRead ? POLLIN : POLLOUT), 0};
+            ::poll(&ready, 1, int(deadline.remainingTime()));
+        }
+        // The server's end reads the client's last word (its alert, its
+        // Finished, or the end of what it sends) and may still answer:
+        // its handshake is over before the ends close.
+        ::shutdown(ends[0], SHUT_WR);
+        QDeadlineTimer serverDeadline(4000);
+        while (!server.HandshakeOver() && !serverDeadline.hasExpired())
+            ::poll(nullptr, 0, 10);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return outcome;
 }
 
 } // namespace tlstest

@@ -4,6 +4,8 @@
 // authority of the test (with the OpenSSL API), OpenSSL's trust pointed at
 // that authority only, and the server end of a TLS connection.
 
+#include "net/ServerTrust.h"
+
 #include <QByteArray>
 #include <QTemporaryDir>
 
@@ -135,5 +137,18 @@ std::string PublishedFingerprint(const Credentials& credentials);
 // Whether the bytes are whole TLS records and nothing else (no plain text
 // went out before or instead of them).
 bool OnlyTlsRecords(const std::string& bytes);
+
+// How the client's handshake against a server end showing the credentials
+// ended: the failure's text ("" when the server was proved) and what the
+// server showed of itself.
+struct HandshakeOutcome {
+    std::string failure;
+    TServerCertificate seen;
+};
+// Runs the client's handshake for the host to its end, over a socket pair
+// whose other end is the server; with a pin, the certificate trusted by
+// its fingerprint.
+HandshakeOutcome ClientHandshake(const Credentials& credentials, const std::string& host,
+                                 const std::string& pinned = {});
 
 } // namespace tlstest
